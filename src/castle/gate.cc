@@ -1,0 +1,27 @@
+#include "castle/castle.h"
+#include "castle/location.h"
+#include "data/end_visit.h"
+#include "presentation/section.h"
+
+namespace mox {
+
+namespace {
+
+void leave_by_the_gate(Visit& visit) {
+  show_section(visit, "Bye");
+  end_visit(visit);
+}
+
+}  // namespace
+
+void visit_gate(Visit& visit) {
+  run_place(visit, {"Gate", "Gate", "HIR?", 0},
+            {
+                {'H', talk_with_guard},
+                {'R', leave_by_the_gate},
+            });
+  // The gate has no leave key: only the end of the visit gets the caller out.
+  end_visit(visit);
+}
+
+}  // namespace mox

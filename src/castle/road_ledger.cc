@@ -1,0 +1,42 @@
+#include <string>
+#include <vector>
+
+#include "castle/castle.h"
+#include "platform/files.h"
+#include "platform/lock_file.h"
+#include "presentation/section.h"
+
+namespace mox {
+
+namespace {
+constexpr std::size_t kSayings = 10;
+}
+
+void road_ledger_event(Visit& visit) {
+  TextOps& io = visit.io;
+  io.clear_screen();
+  io.write_line("On the road to the castle a shadowy figure darts out of the trees ahead");
+  io.write_line("of you.  It stops, thumbs hurriedly through a battered ledger, mutters");
+  io.write_line("something, then stuffs the book into the hollow of an old oak and runs");
+  io.write_line("off into the woods, giggling in a deep voice.");
+  io.write_line("You fish the ledger out of the hollow.  Inside is a list headed");
+  io.write_line("`7\"`%Ten Things To Say`7\"`2, in a large and clumsy hand.");
+  io.write_line("A pencil stub appears in your fingers.  Without quite knowing why, you");
+  io.write_line("rub out one of the ten at random and write a saying of your own:");
+  io.write_line();
+  io.write_text("`8: ");
+  const Text saying = io.read_line();
+  const std::size_t replaced = visit.random(kSayings);
+
+  // Two nodes rewriting at once must not lose each other's sayings.
+  const std::string path = find_existing(visit.module_file(kSignFileName));
+  FileLock lock(path, visit.clock);
+  std::vector<std::string> lines = read_text_lines(path);
+  lines.resize(kSayings);
+  lines[replaced] = saying.str();
+  std::string content;
+  for (const std::string& line : lines) content += Text(line).str() + "\r\n";
+  replace_file(path, path + ".new", content);
+}
+
+}  // namespace mox

@@ -1,0 +1,40 @@
+// The three ways a visit ends early unwind to main as exceptions, so that
+// every location can be played in-process by tests and main alone decides
+// the exit code and runs the cleanup.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace mox {
+
+// The visit has been written back (or deliberately not) and is over: exit 0.
+struct VisitEnded {};
+
+// The caller's line is gone: exit 0, nothing saved.
+struct CarrierLost {};
+
+// A file operation failed. `code` is the number the sysop sees in
+// "Runtime error N" and the exit code; what() says what failed and where.
+class RuntimeError : public std::runtime_error {
+ public:
+  RuntimeError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// The error numbers sysops know from the board's DOS days.
+namespace error_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kWriteError = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kInvalidNumber = 106;
+}  // namespace error_code
+
+}  // namespace mox

@@ -1,0 +1,24 @@
+#include "data/end_visit.h"
+
+#include "core/ending.h"
+#include "data/info_file.h"
+#include "data/player_file.h"
+#include "data/visitor_file.h"
+#include "door/drop_file.h"
+
+namespace mox {
+
+void end_visit(Visit& visit) {
+  save_visitor(visit);
+  rewrite_player(visit.player_file, visit.player, visit.clock);
+  const int32_t minutes = visit.player.dead == PlayerRecord::kDead ? 0 : visit.door().minutes_left();
+  write_minutes_left(drop_file_path(visit.host_dir, visit.node_text), minutes);
+  throw VisitEnded{};
+}
+
+void end_visit_without_records(Visit& visit) {
+  write_minutes_left(drop_file_path(visit.host_dir, visit.node_text), visit.door().minutes_left());
+  throw VisitEnded{};
+}
+
+}  // namespace mox

@@ -1,0 +1,39 @@
+// The host's player file: a plain sequence of 236-byte PlayerRecords shared by
+// the host game and every node. Each operation takes the file's lock
+// (player.daX), reads or writes whole records, and lets the lock go before it
+// returns; no lock is ever held while waiting for a caller's key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/player_record.h"
+#include "platform/clock.h"
+#include "presentation/text_ops.h"
+
+namespace mox {
+
+// The first record whose name matches `name` (case of a-z ignored).
+std::optional<PlayerRecord> find_player(const std::string& player_file, std::string_view name,
+                                        Clock& clock);
+
+struct SearchResult {
+  PlayerRecord record;
+  bool usable = false;  // a player was chosen who is not busy in the game
+};
+
+// Looks for a player by a whole name or a part of one, asking the caller
+// "Do you mean ...?" about each partial match in file order.
+SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_file,
+                           std::string_view search);
+
+// The 0-based record number of the first record named `name`; -1 if none.
+int32_t player_index(const std::string& player_file, std::string_view name, Clock& clock);
+
+// Writes `record` over every stored record with its name, in place and whole.
+// A name in no record changes nothing.
+void rewrite_player(const std::string& player_file, const PlayerRecord& record, Clock& clock);
+
+}  // namespace mox

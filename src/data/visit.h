@@ -1,0 +1,54 @@
+// Visit: everything one visit shares between its places. The visit-wide
+// variables (the caller's two records, the price mood, the day's flags) and
+// the services a place needs (text operations, random draws, the clock, and
+// where the module's and the host's files are).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/random.h"
+#include "core/text.h"
+#include "data/player_record.h"
+#include "data/visitor_record.h"
+#include "presentation/key_set.h"
+#include "presentation/text_ops.h"
+
+namespace mox {
+
+struct Visit {
+  Visit(TextOps& text_ops, Random& random_source, Clock& clock_source)
+      : io(text_ops), random(random_source), clock(clock_source) {}
+
+  TextOps& io;
+  Random& random;
+  Clock& clock;
+
+  std::string node_text;
+  std::string host_dir;    // a prefix: ends in "/"
+  std::string module_dir;  // the module's own files live here
+  std::string player_file;
+
+  PlayerRecord player;
+  VisitorRecord visitor;
+  // The contract the caller's module record held when the visit began; a
+  // different one found at the end was placed by another node meanwhile.
+  Text contract_at_load;
+
+  int16_t price_mood = 0;  // -99 to 100, drawn once per visit
+  bool road_event_due = false;
+  bool day_rolled_over = false;
+  bool candle_lit = false;
+
+  uint8_t last_key = 0;
+  KeySet menu_keys;
+
+  Door& door() { return io.door(); }
+  std::string module_file(std::string_view name) const {
+    return module_dir + "/" + std::string(name);
+  }
+  std::string host_file(std::string_view name) const { return host_dir + std::string(name); }
+};
+
+}  // namespace mox

@@ -1,0 +1,95 @@
+#include "data/visitor_file.h"
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/lock_file.h"
+#include "presentation/number_format.h"
+
+namespace mox {
+
+namespace {
+
+struct Found {
+  uint64_t offset;
+  VisitorRecord record;
+};
+
+std::optional<Found> find_by_exact_name(const RecordFile& file, const Text& name) {
+  const uint64_t size = file.size();
+  std::vector<uint8_t> bytes(VisitorRecord::kSize);
+  // A last record cut short fails as reading past the end of the file does.
+  for (uint64_t at = 0; at < size; at += VisitorRecord::kSize) {
+    file.read_at(at, bytes);
+    VisitorRecord record = VisitorRecord::decode(bytes);
+    if (record.name == name) return Found{at, record};
+  }
+  return std::nullopt;
+}
+
+void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record) {
+  const auto encoded = record.encode();
+  file.write_at(offset, std::vector<uint8_t>(encoded.begin(), encoded.end()));
+  file.sync();
+}
+
+}  // namespace
+
+int32_t treasury_with_interest(int32_t treasury) {
+  const int64_t interest = int64_t{treasury} * 7 / 100;
+  const int64_t sum = int64_t{treasury} + interest;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+void daily_rollover(Visit& visit) {
+  visit.road_event_due = visit.random(10) == 6;
+  visit.visitor.sibling_thought = 0;
+  visit.visitor.guard_slain = 0;
+  visit.visitor.last_visit = date_text(visit.clock.today());
+  visit.visitor.treasury = treasury_with_interest(visit.visitor.treasury);
+  visit.day_rolled_over = true;
+}
+
+void load_visitor(Visit& visit) {
+  const std::string path = find_existing(visit.module_file(kVisitorFileName));
+  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
+  RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
+  if (auto found = find_by_exact_name(file, visit.player.name)) {
+    visit.visitor = found->record;
+    visit.contract_at_load = visit.visitor.assassin_message;
+    if (visit.visitor.last_visit != date_text(visit.clock.today())) {
+      daily_rollover(visit);
+    } else {
+      visit.road_event_due = false;
+    }
+    return;
+  }
+  VisitorRecord created;
+  created.name = visit.player.name;
+  created.last_visit = date_text(visit.clock.today());
+  created.unsuspected = 1;
+  visit.visitor = created;
+  visit.contract_at_load = Text();
+  write_record(file, file.size(), created);
+  visit.road_event_due = visit.random(10) == 9;
+}
+
+void save_visitor(Visit& visit) {
+  const std::string path = find_existing(visit.module_file(kVisitorFileName));
+  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
+  RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
+  VisitorRecord to_write = visit.visitor;
+  const auto stored = find_by_exact_name(file, visit.visitor.name);
+  if (stored && stored->record.assassin_message != visit.contract_at_load) {
+    to_write.assassin_message = stored->record.assassin_message;
+  }
+  // A record that vanished (mox.pd replaced during the visit) is written anew
+  // rather than losing the visit.
+  write_record(file, stored ? stored->offset : file.size(), to_write);
+}
+
+}  // namespace mox

@@ -1,0 +1,44 @@
+// The door: everything between the game's text operations and the caller's
+// line and the sysop's console. The game layer never touches the line or the
+// console itself; it writes finished bytes (colour codes already expanded)
+// and asks for keys and lines through this interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mox {
+
+class Door {
+ public:
+  virtual ~Door() = default;
+
+  // True when there is no remote caller: all I/O is on the console.
+  virtual bool local_mode() const = 0;
+
+  // Text to the caller and the console, without and with a line end.
+  virtual void write(std::string_view bytes) = 0;
+  virtual void write_line(std::string_view bytes) = 0;
+  virtual void clear_screen() = 0;
+
+  // One key from the caller or the sysop; never 0, Ctrl-A or Ctrl-N.
+  virtual uint8_t read_key() = 0;
+  // One line, echoed and edited as typed, without its CR.
+  virtual std::string read_line() = 0;
+  // A key is waiting on the sysop's keyboard (it stays waiting).
+  virtual bool local_key_waiting() = 0;
+
+  // Redraws the status bar and checks the time limit; when the time is used
+  // up it writes an empty line and sets visit_over.
+  virtual void refresh_status() = 0;
+  virtual int16_t minutes_left() = 0;
+
+  // A plain line on the sysop's console only; the caller never sees it.
+  virtual void console_line(std::string_view text) = 0;
+
+  // The visit must end at the next menu prompt (time up, sysop eject, failed start-up).
+  bool visit_over = false;
+};
+
+}  // namespace mox

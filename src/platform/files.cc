@@ -1,0 +1,214 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "core/ending.h"
+#include "core/text.h"
+
+namespace mox {
+
+namespace {
+
+std::string directory_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool directory_exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int dos_error_for_open(int errno_value, const std::string& path) {
+  switch (errno_value) {
+    case ENOENT:
+      return directory_exists(directory_part(path)) ? error_code::kFileNotFound
+                                                    : error_code::kPathNotFound;
+    case ENOTDIR:
+      return error_code::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return error_code::kTooManyOpenFiles;
+    default:
+      return error_code::kAccessDenied;
+  }
+}
+
+void write_all(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail_file_operation(errno, "write", path);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+void fail_file_operation(int errno_value, std::string_view operation, const std::string& path) {
+  int code = error_code::kWriteError;
+  if (operation == "open" || operation == "create" || operation == "delete" ||
+      operation == "rename" || operation == "change directory") {
+    code = dos_error_for_open(errno_value, path);
+  } else if (operation == "read") {
+    code = error_code::kReadPastEnd;
+  }
+  std::string what = std::string(operation) + " " + path;
+  if (errno_value != 0) what += ": " + std::string(std::strerror(errno_value));
+  throw RuntimeError(code, what);
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void delete_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_file_operation(errno, "delete", path);
+}
+
+std::string find_existing(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return path;
+  const std::string dir = directory_part(path);
+  const std::string wanted = upper_case(path.substr(path.rfind('/') + 1)).str();
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
+  if (!listing) return path;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (upper_case(entry->d_name).str() == wanted) {
+      return path.rfind('/') == std::string::npos ? std::string(entry->d_name)
+                                                  : path.substr(0, path.rfind('/') + 1) +
+                                                        entry->d_name;
+    }
+  }
+  return path;
+}
+
+void require_directory(const std::string& path) {
+  if (!directory_exists(path)) fail_file_operation(ENOENT, "change directory", path + "/x");
+}
+
+std::string current_directory() {
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
+  return buffer;
+}
+
+std::vector<std::string> read_text_lines(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_file_operation(errno, "open", path);
+  FdCloser closer{fd};
+  std::string content;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_file_operation(errno, "read", path);
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (const auto eof_mark = content.find('\x1a'); eof_mark != std::string::npos) {
+    content.resize(eof_mark);
+  }
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    auto end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void append_to_file(const std::string& path, std::string_view bytes, bool create) {
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) fail_file_operation(errno, "open", path);
+  FdCloser closer{fd};
+  write_all(fd, bytes, path);
+}
+
+void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes) {
+  struct stat old{};
+  const bool had_old = ::stat(path.c_str(), &old) == 0;
+  const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fail_file_operation(errno, "create", temp_path);
+  {
+    FdCloser closer{fd};
+    write_all(fd, bytes, temp_path);
+    if (had_old) (void)::fchmod(fd, old.st_mode & 07777);
+    if (::fsync(fd) != 0) fail_file_operation(errno, "write", temp_path);
+  }
+  if (::rename(temp_path.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temp_path.c_str());
+    fail_file_operation(saved, "rename", path);
+  }
+}
+
+RecordFile::RecordFile(const std::string& path, Mode mode) : path_(path) {
+  int flags = O_CLOEXEC;
+  if (mode == Mode::kRead) flags |= O_RDONLY;
+  if (mode == Mode::kReadWrite) flags |= O_RDWR;
+  if (mode == Mode::kReadWriteCreate) flags |= O_RDWR | O_CREAT;
+  fd_ = ::open(path.c_str(), flags, 0666);
+  if (fd_ < 0) fail_file_operation(errno, mode == Mode::kReadWriteCreate ? "create" : "open", path);
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+uint64_t RecordFile::size() const {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) fail_file_operation(errno, "read", path_);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void RecordFile::read_at(uint64_t offset, std::vector<uint8_t>& bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_file_operation(errno, "read", path_);
+    if (n == 0) fail_file_operation(0, "read", path_ + " (record past the end)");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void RecordFile::write_at(uint64_t offset, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail_file_operation(errno, "write", path_);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void RecordFile::sync() {
+  if (::fsync(fd_) != 0) fail_file_operation(errno, "write", path_);
+}
+
+}  // namespace mox

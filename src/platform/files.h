@@ -1,0 +1,68 @@
+// Files and directories as the game uses them. Every failure throws a
+// RuntimeError carrying the number the sysop will see and the path involved.
+//
+// Files copied from DOS boards arrive in any case, so a file opened for
+// reading is found by its exact name first and otherwise by a case-insensitive
+// match in its directory. Files the program creates get the names it gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mox {
+
+// True for an existing regular file; a directory of that name does not count.
+bool file_exists(const std::string& path);
+
+// Deletes the file if it exists; a missing file is no error.
+void delete_file(const std::string& path);
+
+// The existing file that `path` names, by exact name or, failing that, by a
+// case-insensitive match of its last component; `path` itself when neither exists.
+std::string find_existing(const std::string& path);
+
+// Throws "path not found" unless `path` is an existing directory.
+void require_directory(const std::string& path);
+
+std::string current_directory();
+
+// The lines of a text file, without their line ends. Lines may end in CR LF or
+// LF; a final line without a line end still counts, and a DOS end-of-file mark
+// (Ctrl-Z) ends the text.
+std::vector<std::string> read_text_lines(const std::string& path);
+
+// Appends `bytes` in one write, so lines of two nodes never mix inside a call.
+// The file must exist unless `create` is set.
+void append_to_file(const std::string& path, std::string_view bytes, bool create);
+
+// Replaces the file whole: the new content is written to `temp_path` (in the
+// same directory) and renamed over `path`, so no reader ever sees it half-written.
+void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes);
+
+// A file of fixed-size records, read and written whole at their offsets.
+class RecordFile {
+ public:
+  enum class Mode { kRead, kReadWrite, kReadWriteCreate };
+  RecordFile(const std::string& path, Mode mode);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  uint64_t size() const;
+  // Reads exactly bytes.size() bytes at `offset`; a short read is "read past end".
+  void read_at(uint64_t offset, std::vector<uint8_t>& bytes) const;
+  void write_at(uint64_t offset, const std::vector<uint8_t>& bytes);
+  void sync();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+[[noreturn]] void fail_file_operation(int errno_value, std::string_view operation,
+                                      const std::string& path);
+
+}  // namespace mox

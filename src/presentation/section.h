@@ -1,0 +1,22 @@
+// Display sections: every screen of the castle comes from a named section of
+// MOX.PHE in the module directory, so the sysop can reword any of them. Now
+// and then Ruffles the Barbarian interrupts with a saying from mox.she.
+#pragma once
+
+#include <string_view>
+
+#include "data/visit.h"
+
+namespace mox {
+
+inline constexpr std::string_view kDisplayFileName = "MOX.PHE";
+inline constexpr std::string_view kSignFileName = "mox.she";
+
+// Clears the screen and shows the section headed "@#" + the upper-cased name.
+// A key on the sysop's keyboard cuts a long section short.
+void show_section(Visit& visit, std::string_view name);
+
+// Ruffles shows one of the ten sayings of mox.she on his sign.
+void ruffles_sign(Visit& visit);
+
+}  // namespace mox

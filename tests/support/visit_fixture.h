@@ -1,0 +1,71 @@
+// A visit in a temporary board: a host directory with player.dat, the news,
+// the node's node and drop files, and a module directory with a small display
+// file whose every section shows one line "[[NAME]]", so a test can tell which
+// screens were shown and in what order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ending.h"
+#include "data/player_record.h"
+#include "data/visit.h"
+#include "data/visitor_record.h"
+#include "presentation/text_ops.h"
+#include "support/fakes.h"
+
+namespace mox::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+// A player whose unused bytes carry a pattern, so a round trip shows any byte
+// the code should not have touched.
+PlayerRecord make_player(const std::string& name);
+void write_players(const std::string& path, const std::vector<PlayerRecord>& players);
+std::vector<PlayerRecord> read_players(const std::string& path);
+std::vector<VisitorRecord> read_visitors(const std::string& path);
+void write_visitors(const std::string& path, const std::vector<VisitorRecord>& visitors);
+
+// The order in which sections were shown, read back from the output.
+std::vector<std::string> sections_shown(const std::string& output);
+
+class VisitFixture : public ::testing::Test {
+ protected:
+  VisitFixture();
+
+  // Runs `body` and expects it to end the visit.
+  template <typename Body>
+  void expect_visit_ends(Body body) {
+    EXPECT_THROW(body(), VisitEnded);
+  }
+
+  std::string host_file(const std::string& name) const { return visit.host_file(name); }
+  std::string module_file(const std::string& name) const { return visit.module_file(name); }
+  PlayerRecord stored_player(const std::string& name) const;
+  std::vector<VisitorRecord> stored_visitors() const;
+  std::string shown() const { return visible(door.output()); }
+
+  TempDir root;
+  FakeClock clock;
+  ScriptedRandom random;
+  ScriptedDoor door;
+  TextOps io{door, clock};
+  Visit visit{io, random, clock};
+};
+
+}  // namespace mox::testing
