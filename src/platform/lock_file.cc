@@ -16,16 +16,20 @@ namespace {
 // milliseconds, so the wait stays short without spinning the processor.
 constexpr int kPollMs = 5;
 
+// A lock file is told apart from the next one of the same name by its inode
+// and its creation time (a deleted file's inode is often reused at once).
 struct LockIdentity {
   dev_t device = 0;
   ino_t inode = 0;
+  time_t changed_s = 0;
+  long changed_ns = 0;
   bool operator==(const LockIdentity&) const = default;
 };
 
 bool identify(const std::string& path, LockIdentity& id) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return false;
-  id = {st.st_dev, st.st_ino};
+  id = {st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
   return true;
 }
 

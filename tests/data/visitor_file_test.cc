@@ -1,0 +1,157 @@
+#include "data/visitor_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/visit_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::read_file;
+using testing::VisitFixture;
+using testing::write_visitors;
+
+TEST(VisitorRecordBytes, EveryByteSurvivesARoundTrip) {
+  std::mt19937 gen(3);
+  std::array<uint8_t, VisitorRecord::kSize> bytes{};
+  for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+  EXPECT_EQ(VisitorRecord::decode(bytes).encode(), bytes);
+
+  VisitorRecord v = VisitorRecord::decode(bytes);
+  v.assassin_message = "Die";
+  v.treasury = -2;
+  const auto out = v.encode();
+  EXPECT_EQ(out[512], 3);
+  EXPECT_EQ(out[516], 0);  // the rest of a changed text is cleared
+  EXPECT_EQ(out[773], 0xFE);
+  EXPECT_EQ(out[776], 0xFF);
+  EXPECT_TRUE(std::equal(out.begin(), out.begin() + 512, bytes.begin()));
+}
+
+TEST(TreasuryInterest, SevenPercentTruncatedAndNeverPastTheLimit) {
+  const struct {
+    int32_t before, after;
+  } cases[] = {
+      {1000, 1070}, {14, 14}, {15, 16}, {0, 0}, {-100, -107}, {-14, -14},
+      {2000000000, 2140000000}, {2010000000, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    EXPECT_EQ(treasury_with_interest(c.before), c.after);
+  }
+}
+
+struct VisitorFileTest : VisitFixture {
+  VisitorRecord known(const char* name, const char* last_visit, int32_t treasury) {
+    VisitorRecord v;
+    v.name = name;
+    v.last_visit = last_visit;
+    v.treasury = treasury;
+    v.sibling_thought = 1;
+    v.guard_slain = 1;
+    v.unsuspected = 0;
+    v.heroics_proclaimed = 4;
+    return v;
+  }
+};
+
+TEST_F(VisitorFileTest, FirstVisitAppendsANewRecordAtOnce) {
+  write_visitors(module_file("mox.pd"), {known("Bob", "08/05/1995", 5)});
+  random.then(10, 9);
+  load_visitor(visit);
+  EXPECT_TRUE(visit.road_event_due);
+  EXPECT_FALSE(visit.day_rolled_over);
+  const auto stored = stored_visitors();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].name, "Alice");
+  EXPECT_EQ(stored[1].last_visit, "08/05/1995");
+  EXPECT_EQ(stored[1].unsuspected, 1);
+  EXPECT_EQ(stored[1].treasury, 0);
+  EXPECT_TRUE(stored[1].assassin_message.empty());
+
+  random.then(10, 3);
+  visit.player.name = "Carl";
+  load_visitor(visit);
+  EXPECT_FALSE(visit.road_event_due);
+}
+
+TEST_F(VisitorFileTest, NamesMustMatchExactly) {
+  write_visitors(module_file("mox.pd"), {known("alice", "08/05/1995", 5)});
+  random.then(10, 0);
+  load_visitor(visit);
+  EXPECT_EQ(stored_visitors().size(), 2u);
+}
+
+TEST_F(VisitorFileTest, SameDayChangesNothing) {
+  write_visitors(module_file("mox.pd"), {known("Alice", "08/05/1995", 1000)});
+  load_visitor(visit);  // no draw is scripted: none may happen
+  EXPECT_FALSE(visit.road_event_due);
+  EXPECT_FALSE(visit.day_rolled_over);
+  EXPECT_EQ(visit.visitor.treasury, 1000);
+  EXPECT_EQ(visit.visitor.guard_slain, 1);
+  EXPECT_EQ(visit.visitor.sibling_thought, 1);
+}
+
+TEST_F(VisitorFileTest, ANewDayClearsTheDaysFlagsAndPaysInterest) {
+  for (const char* last : {"08/04/1995", "08/06/1995", "garbage"}) {
+    SCOPED_TRACE(last);
+    write_visitors(module_file("mox.pd"), {known("Alice", last, 1000)});
+    random.then(10, 6);
+    load_visitor(visit);
+    EXPECT_TRUE(visit.road_event_due);
+    EXPECT_TRUE(visit.day_rolled_over);
+    EXPECT_EQ(visit.visitor.treasury, 1070);
+    EXPECT_EQ(visit.visitor.guard_slain, 0);
+    EXPECT_EQ(visit.visitor.sibling_thought, 0);
+    EXPECT_EQ(visit.visitor.unsuspected, 0);  // a suspect stays one
+    EXPECT_EQ(visit.visitor.heroics_proclaimed, 4);
+    EXPECT_EQ(visit.visitor.last_visit, "08/05/1995");
+    // Kept in memory until the visit ends.
+    EXPECT_EQ(stored_visitors()[0].treasury, 1000);
+  }
+}
+
+TEST_F(VisitorFileTest, SaveWritesInPlaceAndKeepsAContractPlacedMeanwhile) {
+  write_visitors(module_file("mox.pd"),
+                 {known("Bob", "08/05/1995", 1), known("Alice", "08/05/1995", 2)});
+  load_visitor(visit);
+  visit.visitor.treasury = 500;
+
+  // Another node's Royal Assassin places a contract on Alice during the visit.
+  auto during = stored_visitors();
+  during[1].assassin_message = "Sleep well";
+  write_visitors(module_file("mox.pd"), during);
+
+  save_visitor(visit);
+  const auto after = stored_visitors();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].encode(), during[0].encode());
+  EXPECT_EQ(after[1].treasury, 500);
+  EXPECT_EQ(after[1].assassin_message, "Sleep well");
+}
+
+TEST_F(VisitorFileTest, AContractCarriedOutIsClearedOnSave) {
+  VisitorRecord marked = known("Alice", "08/05/1995", 0);
+  marked.assassin_message = "-=-=-=-";
+  write_visitors(module_file("mox.pd"), {marked});
+  load_visitor(visit);
+  visit.visitor.assassin_message = Text();
+  save_visitor(visit);
+  EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
+}
+
+TEST_F(VisitorFileTest, ACutShortFileFailsAsAReadPastTheEnd) {
+  write_visitors(module_file("mox.pd"), {known("Bob", "08/05/1995", 1)});
+  testing::write_file(module_file("mox.pd"), read_file(module_file("mox.pd")).substr(0, 700));
+  try {
+    load_visitor(visit);
+    ADD_FAILURE() << "expected a read error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), 100);
+  }
+}
+
+}  // namespace
+}  // namespace mox
