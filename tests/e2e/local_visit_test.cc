@@ -1,0 +1,142 @@
+// Runs the real program as the host would, in local mode, with the keys on a
+// pipe, and checks what it leaves in the board's files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/visit_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::string output;
+};
+
+ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys) {
+  int in_pipe[2], out_pipe[2];
+  EXPECT_EQ(::pipe(in_pipe), 0);
+  EXPECT_EQ(::pipe(out_pipe), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in_pipe[0], 0);
+    ::dup2(out_pipe[1], 1);
+    ::dup2(out_pipe[1], 2);
+    ::close(in_pipe[1]);
+    ::close(out_pipe[0]);
+    std::vector<char*> argv{const_cast<char*>(MOX_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::setenv("MOX_SEED", "1", 1);  // draws that show no sign and find the assassin
+    ::execv(MOX_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  EXPECT_EQ(::write(in_pipe[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  ::close(in_pipe[1]);
+  ProgramRun run;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(out_pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+struct LocalVisitTest : ::testing::Test {
+  LocalVisitTest() {
+    std::filesystem::create_directories(host);
+    std::filesystem::create_directories(module);
+    for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module")) {
+      std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
+    }
+    testing::write_players(host + "player.dat",
+                           {testing::make_player("Bob"), testing::make_player("Alice")});
+    write_file(host + "lognow.txt", "");
+    write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+    write_file(host + "info.1", "x\r\n0\r\nx\r\nx\r\n30\r\nalice\r\nALICE\r\n\r\n0\r\n0\r\n0\r\n\r\n\r\n");
+  }
+  testing::TempDir root;
+  std::string host = root.path() + "/host/";
+  std::string module = root.path() + "/module";
+};
+
+TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
+  const std::string before = read_file(host + "player.dat");
+  // Version pause, intro, hail the guard, enter, market, back, inner castle,
+  // search the shadows, back, leave from the courtyard.
+  const ProgramRun run = run_mox({"1", host, module}, "kkhaprisrr");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("Gravenholt version: 18:51...8-05-95...v2.52"), std::string::npos);
+  EXPECT_NE(testing::visible(run.output).find("Your command, Alice : A"), std::string::npos);
+
+  const auto players = testing::read_players(host + "player.dat");
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0].encode(), testing::make_player("Bob").encode());
+  EXPECT_EQ(players[1].forest_fights, 9);  // the search of the shadows cost one
+  EXPECT_EQ(read_file(host + "player.dat").size(), before.size());
+
+  const auto visitors = testing::read_visitors(module + "/mox.pd");
+  ASSERT_EQ(visitors.size(), 1u);
+  EXPECT_EQ(visitors[0].name, "Alice");
+  const std::string info = read_file(host + "info.1");
+  EXPECT_TRUE(info.starts_with("x\r\n0\r\nx\r\nx\r\n30\r\nalice\r\n") ||
+              info.starts_with("x\r\n0\r\nx\r\nx\r\n29\r\nalice\r\n"))
+      << info;
+}
+
+TEST_F(LocalVisitTest, AStrangerGetsNoRecordButTheTimeGoesBack) {
+  write_file(host + "info.1", "x\r\n0\r\nx\r\nx\r\n17\r\nZelda\r\n");
+  const std::string before = read_file(host + "player.dat");
+  const ProgramRun run = run_mox({"1", host, module}, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Player Not Found Error"), std::string::npos);
+  EXPECT_NE(run.output.find("could not be found"), std::string::npos);
+  EXPECT_EQ(read_file(host + "player.dat"), before);
+  EXPECT_FALSE(std::filesystem::exists(module + "/mox.pd"));
+  EXPECT_EQ(read_file(host + "info.1"), "x\r\n0\r\nx\r\nx\r\n17\r\nZelda\r\n");
+}
+
+TEST_F(LocalVisitTest, FailedFileOperationsEndWithTheirRuntimeError) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {"no module directory", {"1", host, root.path() + "/nowhere"}, 3},
+      {"no node file", {"2", host, module}, 2},
+      {"no host directory", {"1", root.path() + "/gone/", module}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = run_mox(c.args, "");
+    EXPECT_EQ(run.exit_code, c.code);
+    EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.code)), std::string::npos)
+        << run.output;
+  }
+  std::filesystem::remove(host + "player.dat");
+  const ProgramRun run = run_mox({"1", host, module}, "k");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(std::filesystem::exists(host + "player.daX"));
+}
+
+TEST_F(LocalVisitTest, AConsoleThatGoesAwayEndsTheVisitWithoutSaving) {
+  const std::string before = read_file(host + "player.dat");
+  const ProgramRun run = run_mox({"1", host, module}, "kkhap");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.output.find("Carrier Dropped, returning to BBS."), std::string::npos);
+  EXPECT_EQ(read_file(host + "player.dat"), before);
+  EXPECT_EQ(read_file(host + "info.1").substr(12, 4), "30\r\n");
+}
+
+}  // namespace
+}  // namespace mox
