@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
                     p.forest_fights, p.dead, p.experience, p.level);
       });
     } else if (kind == "visitors") {
-      std::printf("%-20s %-10s %-6s %-5s %-11s %11s %s\n", "name", "last visit", "guard",
-                  "susp", "sibling", "treasury", "contract");
+      std::printf("%-20s %-10s %-6s %-5s %-11s %11s %s\n", "name", "last visit", "guard", "susp",
+                  "sibling", "treasury", "contract");
       each_record<mox::VisitorRecord>(argv[2], [](const mox::VisitorRecord& v) {
         std::printf("%-20s %-10s %-6s %-5s %-11s %11d %s\n", v.name.str().c_str(),
                     v.last_visit.str().c_str(), v.guard_slain ? "slain" : "-",
-                    v.unsuspected ? "no" : "YES", v.sibling_thought ? "thought" : "-",
-                    v.treasury, v.assassin_message.str().c_str());
+                    v.unsuspected ? "no" : "YES", v.sibling_thought ? "thought" : "-", v.treasury,
+                    v.assassin_message.str().c_str());
       });
     } else {
       std::fprintf(stderr, "%s: unknown kind '%s'\n", argv[0], kind.c_str());

@@ -35,7 +35,8 @@ void road_ledger_event(Visit& visit) {
   lines.resize(kSayings);
   lines[replaced] = saying.str();
   std::string content;
-  for (const std::string& line : lines) content += Text(line).str() + "\r\n";
+  for (const std::string& line : lines)
+    content += Text(line).str() + "\r\n";
   replace_file(path, path + ".new", content);
 }
 

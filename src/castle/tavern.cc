@@ -3,6 +3,8 @@
 
 namespace mox {
 
-void visit_tavern(Visit& visit) { run_place(visit, {"Tavern", "Tavern", "DHLRT?", 'R'}, {}); }
+void visit_tavern(Visit& visit) {
+  run_place(visit, {"Tavern", "Tavern", "DHLRT?", 'R'}, {});
+}
 
 }  // namespace mox

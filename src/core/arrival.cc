@@ -11,7 +11,9 @@ namespace mox {
 namespace {
 
 // Spoken words are framed in white quotes.
-Text spoken(std::string_view words) { return Text("`%\"") + words + "`%\""; }
+Text spoken(std::string_view words) {
+  return Text("`%\"") + words + "`%\"";
+}
 
 void lose_line(TextOps& io, const char* before, int64_t amount, const char* after) {
   io.write_line(before + int_to_text(amount) + after);
@@ -88,7 +90,8 @@ void detention(Visit& visit) {
 
   switch (visit.random(7)) {
     case 0:
-      io.write_line("After a look at you the Watch lets you go: you are plainly no notorious criminal.");
+      io.write_line(
+          "After a look at you the Watch lets you go: you are plainly no notorious criminal.");
       break;
     case 1:
       io.write_line("You try to talk your way out of the predicament...");

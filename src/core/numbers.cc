@@ -19,7 +19,8 @@ int digit_value(char c, int base) {
 
 std::optional<int32_t> parse_int(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -44,8 +45,12 @@ std::optional<int32_t> parse_int(std::string_view text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-int32_t text_to_int(std::string_view text) { return parse_int(text).value_or(0); }
+int32_t text_to_int(std::string_view text) {
+  return parse_int(text).value_or(0);
+}
 
-Text int_to_text(int64_t n) { return Text(std::to_string(n)); }
+Text int_to_text(int64_t n) {
+  return Text(std::to_string(n));
+}
 
 }  // namespace mox

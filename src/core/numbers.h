@@ -20,7 +20,11 @@ std::optional<int32_t> parse_int(std::string_view text);
 Text int_to_text(int64_t n);
 
 // Values the game works out in 16 bits wrap the way the stored fields do.
-constexpr int16_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-constexpr uint16_t wrap_u16(int64_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
+constexpr int16_t wrap16(int64_t v) {
+  return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+}
+constexpr uint16_t wrap_u16(int64_t v) {
+  return static_cast<uint16_t>(v & 0xFFFF);
+}
 
 }  // namespace mox

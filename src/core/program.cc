@@ -26,7 +26,8 @@ struct Arguments {
   std::string module_dir;
 };
 
-[[noreturn]] void play_visit(const Arguments& args, Console& console, Clock& clock, Random& random) {
+[[noreturn]] void play_visit(const Arguments& args, Console& console, Clock& clock,
+                             Random& random) {
   require_directory(args.module_dir);
   // The node file is read for the status bar's colours; a missing one ends
   // the run before anything is shown.

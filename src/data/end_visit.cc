@@ -11,7 +11,8 @@ namespace mox {
 void end_visit(Visit& visit) {
   save_visitor(visit);
   rewrite_player(visit.player_file, visit.player, visit.clock);
-  const int32_t minutes = visit.player.dead == PlayerRecord::kDead ? 0 : visit.door().minutes_left();
+  const int32_t minutes =
+      visit.player.dead == PlayerRecord::kDead ? 0 : visit.door().minutes_left();
   write_minutes_left(drop_file_path(visit.host_dir, visit.node_text), minutes);
   throw VisitEnded{};
 }

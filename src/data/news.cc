@@ -21,7 +21,8 @@ std::string news_item_lines(const Text& text) {
 
 std::string mail_message_lines(const Text& sender, const Text& text) {
   std::string rule = "`0";
-  for (int i = 0; i < 37; ++i) rule += "-=";
+  for (int i = 0; i < 37; ++i)
+    rule += "-=";
   rule += "-`2";
   std::string lines(kLineEnd);
   lines += ("`2Occurance while `0" + sender + "`2 was in `8G`4ravenholt").str();

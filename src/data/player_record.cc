@@ -91,6 +91,8 @@ std::array<uint8_t, PlayerRecord::kSize> PlayerRecord::encode() const {
   return out;
 }
 
-bool names_match(std::string_view a, std::string_view b) { return upper_case(a) == upper_case(b); }
+bool names_match(std::string_view a, std::string_view b) {
+  return upper_case(a) == upper_case(b);
+}
 
 }  // namespace mox

@@ -31,7 +31,8 @@ inline void put_i16(std::span<uint8_t> b, std::size_t at, int16_t v) {
 }
 inline void put_i32(std::span<uint8_t> b, std::size_t at, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
-  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    b[at + i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
 // A length byte followed by `capacity` character bytes; a length byte larger

@@ -22,7 +22,8 @@ class LineReader {
 
   Text line() {
     std::size_t end = 0;
-    while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n') ++end;
+    while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n')
+      ++end;
     Text text(rest_.substr(0, end));
     rest_.remove_prefix(end);
     skip_line_end();
@@ -32,9 +33,11 @@ class LineReader {
   // Blanks, tabs and line ends before the token are skipped; the token ends
   // at a blank or line end, and the rest of its line is skipped.
   std::string token() {
-    while (!rest_.empty() && is_space(rest_.front())) rest_.remove_prefix(1);
+    while (!rest_.empty() && is_space(rest_.front()))
+      rest_.remove_prefix(1);
     std::size_t end = 0;
-    while (end < rest_.size() && !is_space(rest_[end])) ++end;
+    while (end < rest_.size() && !is_space(rest_[end]))
+      ++end;
     std::string token(rest_.substr(0, end));
     rest_.remove_prefix(end);
     line();
@@ -50,7 +53,9 @@ class LineReader {
   std::string_view rest_;
 };
 
-Text status_name(const Text& line) { return upper_case(line.view().substr(0, 30)); }
+Text status_name(const Text& line) {
+  return upper_case(line.view().substr(0, 30));
+}
 
 std::string read_whole(const std::string& path) {
   const std::string found = find_existing(path);
@@ -59,7 +64,8 @@ std::string read_whole(const std::string& path) {
   std::string content;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    content.append(buffer, static_cast<std::size_t>(n));
   const int saved = errno;
   ::close(fd);
   if (n < 0) fail_file_operation(saved, "read", path);
@@ -71,7 +77,8 @@ std::string read_whole(const std::string& path) {
 NodeSettings parse_node_file(std::string_view content) {
   LineReader reader(content);
   Text line7;
-  for (int i = 1; i <= 7; ++i) line7 = reader.line();
+  for (int i = 1; i <= 7; ++i)
+    line7 = reader.line();
   return {line7 == "STATUS ON"};
 }
 

@@ -15,15 +15,15 @@ struct NodeSettings {
 };
 
 struct DropFile {
-  uint8_t mode_code = 0;      // line 2
-  int16_t time_left = 0;      // line 5: minutes the host grants
-  Text player_name;           // line 6
-  Text name_part1;            // line 7, upper-cased, at most 30 characters
-  Text name_part2;            // line 8, likewise
-  uint8_t comm_port = 0;      // line 9: 0 = local
-  int32_t port_speed = 0;     // line 10
+  uint8_t mode_code = 0;            // line 2
+  int16_t time_left = 0;            // line 5: minutes the host grants
+  Text player_name;                 // line 6
+  Text name_part1;                  // line 7, upper-cased, at most 30 characters
+  Text name_part2;                  // line 8, likewise
+  uint8_t comm_port = 0;            // line 9: 0 = local
+  int32_t port_speed = 0;           // line 10
   int32_t port_speed_override = 0;  // line 11: used when not 0
-  Text driver_line;           // line 12: "FOSSIL" or anything else
+  Text driver_line;                 // line 12: "FOSSIL" or anything else
 };
 
 NodeSettings parse_node_file(std::string_view content);

@@ -16,7 +16,9 @@ constexpr int kKeyWaitMs = 50;
 LocalDoor::LocalDoor(Console& console, Clock& clock, int16_t time_left)
     : console_(console), clock_(clock), time_left_(time_left), start_(clock.time_of_day()) {}
 
-void LocalDoor::write(std::string_view bytes) { console_.write(bytes); }
+void LocalDoor::write(std::string_view bytes) {
+  console_.write(bytes);
+}
 
 void LocalDoor::write_line(std::string_view bytes) {
   std::string line(bytes);
@@ -24,7 +26,9 @@ void LocalDoor::write_line(std::string_view bytes) {
   console_.write(line);
 }
 
-void LocalDoor::clear_screen() { console_.write("\x1b[2J\x1b[H"); }
+void LocalDoor::clear_screen() {
+  console_.write("\x1b[2J\x1b[H");
+}
 
 uint8_t LocalDoor::read_key() {
   for (;;) {
@@ -59,7 +63,9 @@ std::string LocalDoor::read_line() {
   return line;
 }
 
-bool LocalDoor::local_key_waiting() { return console_.key_waiting(); }
+bool LocalDoor::local_key_waiting() {
+  return console_.key_waiting();
+}
 
 void LocalDoor::refresh_status() {
   if (minutes_left() < 1) {

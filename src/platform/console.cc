@@ -55,7 +55,9 @@ void Console::write(std::string_view bytes) {
 
 std::optional<unsigned char> Console::read_byte(int timeout_ms) {
   if (closed_) return std::nullopt;
-  struct pollfd p{in_fd_, POLLIN, 0};
+  struct pollfd p {
+    in_fd_, POLLIN, 0
+  };
   const int ready = ::poll(&p, 1, timeout_ms);
   if (ready <= 0) return std::nullopt;
   unsigned char c = 0;
@@ -68,7 +70,9 @@ std::optional<unsigned char> Console::read_byte(int timeout_ms) {
 
 bool Console::key_waiting() {
   if (closed_) return false;
-  struct pollfd p{in_fd_, POLLIN, 0};
+  struct pollfd p {
+    in_fd_, POLLIN, 0
+  };
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 

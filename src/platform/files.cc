@@ -24,7 +24,7 @@ std::string directory_part(const std::string& path) {
 }
 
 bool directory_exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -75,7 +75,7 @@ void fail_file_operation(int errno_value, std::string_view operation, const std:
 }
 
 bool file_exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -84,7 +84,7 @@ void delete_file(const std::string& path) {
 }
 
 std::string find_existing(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return path;
   const std::string dir = directory_part(path);
   const std::string wanted = upper_case(path.substr(path.rfind('/') + 1)).str();
@@ -92,9 +92,9 @@ std::string find_existing(const std::string& path) {
   if (!listing) return path;
   while (const dirent* entry = ::readdir(listing.get())) {
     if (upper_case(entry->d_name).str() == wanted) {
-      return path.rfind('/') == std::string::npos ? std::string(entry->d_name)
-                                                  : path.substr(0, path.rfind('/') + 1) +
-                                                        entry->d_name;
+      return path.rfind('/') == std::string::npos
+                 ? std::string(entry->d_name)
+                 : path.substr(0, path.rfind('/') + 1) + entry->d_name;
     }
   }
   return path;
@@ -148,7 +148,7 @@ void append_to_file(const std::string& path, std::string_view bytes, bool create
 }
 
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes) {
-  struct stat old{};
+  struct stat old {};
   const bool had_old = ::stat(path.c_str(), &old) == 0;
   const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail_file_operation(errno, "create", temp_path);
@@ -179,7 +179,7 @@ RecordFile::~RecordFile() {
 }
 
 uint64_t RecordFile::size() const {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0) fail_file_operation(errno, "read", path_);
   return static_cast<uint64_t>(st.st_size);
 }
@@ -187,8 +187,8 @@ uint64_t RecordFile::size() const {
 void RecordFile::read_at(uint64_t offset, std::vector<uint8_t>& bytes) const {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                              static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail_file_operation(errno, "read", path_);
     if (n == 0) fail_file_operation(0, "read", path_ + " (record past the end)");
@@ -199,8 +199,8 @@ void RecordFile::read_at(uint64_t offset, std::vector<uint8_t>& bytes) const {
 void RecordFile::write_at(uint64_t offset, const std::vector<uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) fail_file_operation(errno, "write", path_);
     done += static_cast<std::size_t>(n);

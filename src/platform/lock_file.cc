@@ -27,7 +27,7 @@ struct LockIdentity {
 };
 
 bool identify(const std::string& path, LockIdentity& id) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   id = {st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
   return true;
@@ -41,7 +41,8 @@ std::string lock_name_for(const std::string& data_file) {
   return name;
 }
 
-FileLock::FileLock(const std::string& data_file, Clock& clock) : lock_path_(lock_name_for(data_file)) {
+FileLock::FileLock(const std::string& data_file, Clock& clock)
+    : lock_path_(lock_name_for(data_file)) {
   LockIdentity waited_on;
   bool waiting = false;
   int64_t wait_began = 0;
@@ -69,6 +70,8 @@ FileLock::FileLock(const std::string& data_file, Clock& clock) : lock_path_(lock
   }
 }
 
-FileLock::~FileLock() { ::unlink(lock_path_.c_str()); }
+FileLock::~FileLock() {
+  ::unlink(lock_path_.c_str());
+}
 
 }  // namespace mox

@@ -12,7 +12,8 @@ class KeySet {
  public:
   KeySet() = default;
   explicit KeySet(std::string_view keys) {
-    for (char c : keys) bits_.set(static_cast<uint8_t>(c));
+    for (char c : keys)
+      bits_.set(static_cast<uint8_t>(c));
   }
   bool contains(uint8_t key) const { return bits_.test(key); }
 

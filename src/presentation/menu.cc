@@ -8,7 +8,9 @@ namespace mox {
 
 namespace {
 
-uint8_t upper(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
+uint8_t upper(uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key;
+}
 
 }  // namespace
 

@@ -9,7 +9,9 @@ namespace mox {
 
 namespace {
 
-bool is_head(const std::string& line) { return line.starts_with("@#"); }
+bool is_head(const std::string& line) {
+  return line.starts_with("@#");
+}
 
 }  // namespace
 

@@ -24,7 +24,8 @@ void show_stats(Visit& visit) {
   const PlayerRecord& p = visit.player;
   io.clear_screen();
   io.write_line("Name    `%: `0" + p.name);
-  io.write_line("Health  `%: `0" + int_to_text(p.hit_points) + "`2/`0" + int_to_text(p.max_hit_points));
+  io.write_line("Health  `%: `0" + int_to_text(p.hit_points) + "`2/`0" +
+                int_to_text(p.max_hit_points));
   io.write_text("Sex     `%: ");
   io.write_line(p.sex == PlayerRecord::kFemale ? "`0Female" : "`0Male");
   io.write_line("Gold    `%:`2 On  Hand`%: `0" + format_number(p.gold));
@@ -38,8 +39,10 @@ void show_stats(Visit& visit) {
   count_line(io, p.player_fights, "User Battle left.", "User Battles left.");
   count_line(io, p.children, "child.", "children.");
   io.write_line();
-  if (p.weapon_number > 0) io.write_line("You are carrying a nasty looking `0" + p.weapon_name + "`2.");
-  if (p.armour_number > 0) io.write_line("You are wearing some heavy duty `0" + p.armour_name + "`2.");
+  if (p.weapon_number > 0)
+    io.write_line("You are carrying a nasty looking `0" + p.weapon_name + "`2.");
+  if (p.armour_number > 0)
+    io.write_line("You are wearing some heavy duty `0" + p.armour_name + "`2.");
   io.more_pause();
 }
 

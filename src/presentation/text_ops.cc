@@ -15,9 +15,13 @@ Text TextOps::prepared(const Text& text) const {
   return expand_colour_codes(green_prefix ? ("`2" + text).view() : text.view());
 }
 
-void TextOps::write_text(const Text& text) { door_.write(prepared(text).view()); }
+void TextOps::write_text(const Text& text) {
+  door_.write(prepared(text).view());
+}
 
-void TextOps::write_line(const Text& text) { door_.write_line(prepared(text).view()); }
+void TextOps::write_line(const Text& text) {
+  door_.write_line(prepared(text).view());
+}
 
 void TextOps::more_pause() {
   for (char c : std::string_view("<MORE>")) {
@@ -25,7 +29,8 @@ void TextOps::more_pause() {
     clock_.sleep_ms(kMoreStepMs);
   }
   read_key();
-  for (int i = 0; i < 6; ++i) write_text("\x1b[1D");
+  for (int i = 0; i < 6; ++i)
+    write_text("\x1b[1D");
   for (int i = 0; i < 6; ++i) {
     write_text(" ");
     clock_.sleep_ms(kMoreStepMs);
@@ -45,10 +50,16 @@ bool TextOps::ask_yes_no(const Text& question) {
   }
 }
 
-Text TextOps::read_line() { return Text(door_.read_line()); }
+Text TextOps::read_line() {
+  return Text(door_.read_line());
+}
 
-uint8_t TextOps::read_key() { return door_.read_key(); }
+uint8_t TextOps::read_key() {
+  return door_.read_key();
+}
 
-void TextOps::clear_screen() { door_.clear_screen(); }
+void TextOps::clear_screen() {
+  door_.clear_screen();
+}
 
 }  // namespace mox

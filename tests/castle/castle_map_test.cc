@@ -31,9 +31,8 @@ TEST_F(CastleMapTest, WalkFromTheGateThroughTheCastleAndOut) {
   // inner castle -> back -> courtyard, leave without a goodbye.
   door.type("hgkaptrrirr");
   expect_visit_ends([&] { visit_gate(visit); });
-  EXPECT_EQ(shown_sections(),
-            (Sections{"GATE", "GUARD", "GUARD", "COURTYARD", "MARKETR", "TAVERN", "MARKETR",
-                      "COURTYARD", "INNERCASTLE", "COURTYARD"}));
+  EXPECT_EQ(shown_sections(), (Sections{"GATE", "GUARD", "GUARD", "COURTYARD", "MARKETR", "TAVERN",
+                                        "MARKETR", "COURTYARD", "INNERCASTLE", "COURTYARD"}));
   EXPECT_NE(visible(door.output()).find("Ach, ye want th' news"), std::string::npos);
   EXPECT_EQ(door.keys_left(), 0u);
   EXPECT_EQ(stored_player("Alice").encode(), visit.player.encode());
@@ -46,12 +45,17 @@ TEST_F(CastleMapTest, NevermindReturnsToTheGate) {
 }
 
 TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
-  door.type("fsp" "aewy" "t" "dhlt" "rr" "r");
+  door.type(
+      "fsp"
+      "aewy"
+      "t"
+      "dhlt"
+      "rr"
+      "r");
   expect_visit_ends([&] { visit_courtyard(visit); });
-  EXPECT_EQ(shown_sections(),
-            (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR", "MARKETR",
-                      "MARKETR", "MARKETR", "TAVERN", "TAVERN", "TAVERN", "TAVERN", "TAVERN",
-                      "MARKETR", "COURTYARD"}));
+  EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR",
+                                        "MARKETR", "MARKETR", "MARKETR", "TAVERN", "TAVERN",
+                                        "TAVERN", "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
 }
 
 TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {
@@ -85,7 +89,9 @@ TEST_F(CastleMapTest, TooTiredWithNoForestFightsLeft) {
   for (int16_t fights : {int16_t{0}, int16_t{-3}}) {
     door.clear_output();
     visit.player.forest_fights = fights;
-    door.type("pksk" "r");
+    door.type(
+        "pksk"
+        "r");
     visit_inner_castle(visit);  // no draw is scripted: none may happen
     EXPECT_EQ(visit.player.forest_fights, fights);
     const std::string shown = visible(door.output());

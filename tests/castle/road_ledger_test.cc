@@ -16,7 +16,8 @@ TEST_F(VisitFixture, RoadLedgerKeepsExactlyTenSayings) {
   road_ledger_event(visit);
   EXPECT_EQ(read_file(module_file("mox.she")), "one\r\ntwo\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
   std::string twelve;
-  for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 12; ++i)
+    twelve += std::to_string(i) + "\r\n";
   testing::write_file(module_file("mox.she"), twelve);
   random.then(10, 0);
   door.type("new\r");

@@ -103,10 +103,14 @@ TEST_F(ArrivalTest, ASuspectIsDetainedThenReachesTheGate) {
   visit.visitor.guard_slain = 1;
   visit.visitor.unsuspected = 0;
   random.then(200, 0).then(3, 0).then(7, 0);
-  door.type("k" "kk" "r");
+  door.type(
+      "k"
+      "kk"
+      "r");
   expect_visit_ends([&] { arrive(visit); });
   EXPECT_EQ(sections_shown(door.output()), (Sections{"INTROROOM1", "GATE", "BYE"}));
-  EXPECT_EQ(news().substr(0, 62), "`.  `7Alice`7 was detained for questioning about a murder.\r\n`.");
+  EXPECT_EQ(news().substr(0, 62),
+            "`.  `7Alice`7 was detained for questioning about a murder.\r\n`.");
   EXPECT_NE(visible(door.output())
                 .find("As you near the castle, the Captain of the Watch appears with a \r\n"
                       "troop of men and takes you to the Donjon to question you.\r\n<MORE>"),
@@ -130,30 +134,82 @@ TEST_F(ArrivalTest, DetentionOutcomes) {
   } cases[] = {
       {"released", {{7, 0}}, 1000, 8, 10, 10, 3, 1000, 8, 10, nullptr},
       {"charming", {{7, 1}, {30, 21}}, 1000, 8, 10, 30, 3, 1000, 8, 10, nullptr},
-      {"cell", {{7, 1}, {30, 20}, {5, 4}}, 1000, 8, 10, 30, 3, 1000, 8, 6,
+      {"cell",
+       {{7, 1}, {30, 20}, {5, 4}},
+       1000,
+       8,
+       10,
+       30,
+       3,
+       1000,
+       8,
+       6,
        "You lose 4 forest fights."},
       {"alibi", {{7, 2}, {10, 7}}, 1000, 20, 10, 10, 3, 1000, 13, 10, "You lose 7 gems."},
       {"alibi small draw", {{7, 2}, {4, 3}}, 1000, 8, 10, 10, 3, 1000, 4, 10, "You lose 4 gems."},
       {"alibi no gems", {{7, 2}, {0, 0}}, 1000, 0, 10, 10, 3, 1000, 0, 10, "You lose 0 gems."},
       {"alibi one gem", {{7, 2}, {0, 0}}, 1000, 1, 10, 10, 3, 1000, 1, 10, "You lose 0 gems."},
       {"pouch", {{7, 3}, {100, 50}}, 30, 8, 10, 10, 1, 0, 8, 10, "You've lost 30 gold!"},
-      {"pouch level 3", {{7, 3}, {900, 123}}, 1000, 8, 10, 10, 3, 877, 8, 10,
+      {"pouch level 3",
+       {{7, 3}, {900, 123}},
+       1000,
+       8,
+       10,
+       10,
+       3,
+       877,
+       8,
+       10,
        "You've lost 123 gold!"},
-      {"pouch 16-bit bound", {{7, 3}, {2064, 5}}, 1000, 8, 10, 10, 26, 995, 8, 10,
+      {"pouch 16-bit bound",
+       {{7, 3}, {2064, 5}},
+       1000,
+       8,
+       10,
+       10,
+       26,
+       995,
+       8,
+       10,
        "You've lost 5 gold!"},
-      {"freedom's worth", {{7, 4}, {10, 4}, {65535, 5000}}, 1000, 8, 10, 10, 3, 800, 8, 10,
+      {"freedom's worth",
+       {{7, 4}, {10, 4}, {65535, 5000}},
+       1000,
+       8,
+       10,
+       10,
+       3,
+       800,
+       8,
+       10,
        "You lose 200 gold."},
-      {"freedom in gold and gems", {{7, 4}, {10, 3}, {5, 3}, {65535, 10}, {8, 5}}, 1000, 8,
-       10, 10, 3, 990, 3, 10, "You lose 5 gems."},
-      {"freedom in gems", {{7, 4}, {10, 0}, {5, 1}, {8, 2}}, 1000, 8, 10, 10, 3, 1000, 6, 10,
+      {"freedom in gold and gems",
+       {{7, 4}, {10, 3}, {5, 3}, {65535, 10}, {8, 5}},
+       1000,
+       8,
+       10,
+       10,
+       3,
+       990,
+       3,
+       10,
+       "You lose 5 gems."},
+      {"freedom in gems",
+       {{7, 4}, {10, 0}, {5, 1}, {8, 2}},
+       1000,
+       8,
+       10,
+       10,
+       3,
+       1000,
+       6,
+       10,
        "You lose 2 gems."},
-      {"pleading", {{7, 5}, {10, 7}}, 1000, 8, 10, 10, 3, 1000, 8, 7,
-       "You lose 3 forest fights."},
+      {"pleading", {{7, 5}, {10, 7}}, 1000, 8, 10, 10, 3, 1000, 8, 7, "You lose 3 forest fights."},
       {"bribe, no gold", {{7, 6}, {0, 0}}, 0, 8, 10, 10, 3, 0, 8, 10, nullptr},
       {"bribe", {{7, 6}, {1000, 400}}, 1000, 8, 10, 10, 3, 400, 8, 10, nullptr},
       {"bribe, rich, least", {{7, 6}, {65535, 0}}, 100000, 8, 10, 10, 3, 34465, 8, 10, nullptr},
-      {"bribe, rich, most", {{7, 6}, {65535, 65534}}, 100000, 8, 10, 10, 3, 99999, 8, 10,
-       nullptr},
+      {"bribe, rich, most", {{7, 6}, {65535, 65534}}, 100000, 8, 10, 10, 3, 99999, 8, 10, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +219,8 @@ TEST_F(ArrivalTest, DetentionOutcomes) {
     visit.player.forest_fights = c.fights;
     visit.player.charm = c.charm;
     visit.player.level = c.level;
-    for (const Draw& d : c.draws) random.then(d.bound, d.value);
+    for (const Draw& d : c.draws)
+      random.then(d.bound, d.value);
     door.type("kk");
     detention(visit);
     EXPECT_EQ(random.left(), 0u);

@@ -23,7 +23,8 @@ TEST(InfoFile, LineFiveGetsTheMinutesAndTheRestIsKept) {
       {{"a", "b", "c", "d", "99", "f", "", "h"}, 37, "a\r\nb\r\nc\r\nd\r\n37\r\nf\r\n\r\nh\r\n"},
       {{"a", "b"}, 0, "a\r\nb\r\n\r\n\r\n0\r\n"},
       {{}, -3, "\r\n\r\n\r\n\r\n-3\r\n"},
-      {{"1", "2", "3", "4", "5", std::string(300, 'x')}, 5,
+      {{"1", "2", "3", "4", "5", std::string(300, 'x')},
+       5,
        "1\r\n2\r\n3\r\n4\r\n5\r\n" + std::string(300, 'x') + "\r\n"},
   };
   for (const auto& c : cases) {

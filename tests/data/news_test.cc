@@ -34,7 +34,8 @@ TEST_F(VisitFixture, NewsNeedsTheHostsFile) {
 TEST_F(VisitFixture, MailGoesToTheRecipientsNumberedMailbox) {
   const std::string rule = "`0" + [] {
     std::string r;
-    for (int i = 0; i < 37; ++i) r += "-=";
+    for (int i = 0; i < 37; ++i)
+      r += "-=";
     return r;
   }() + "-`2";
   EXPECT_EQ(rule.size(), 79u);

@@ -26,7 +26,8 @@ TEST(PlayerRecordBytes, EveryByteSurvivesARoundTrip) {
   std::mt19937 gen(7);
   for (int round = 0; round < 50; ++round) {
     std::array<uint8_t, PlayerRecord::kSize> bytes{};
-    for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+    for (auto& b : bytes)
+      b = static_cast<uint8_t>(gen());
     bytes[82] = static_cast<uint8_t>(bytes[82] % 21);  // item names hold at most 20 characters
     bytes[131] = static_cast<uint8_t>(bytes[131] % 21);
     EXPECT_EQ(PlayerRecord::decode(bytes).encode(), bytes);
@@ -85,7 +86,8 @@ TEST_F(PlayerFileTest, EmptyMissingAndCutShortFiles) {
   // reaches the cut fails as a read past the end.
   write_players(file, {make_player("Alice"), make_player("Bob")});
   const std::string whole = read_file(file);
-  for (std::size_t length : {std::size_t{1}, std::size_t{235}, std::size_t{237}, whole.size() - 1}) {
+  for (std::size_t length :
+       {std::size_t{1}, std::size_t{235}, std::size_t{237}, whole.size() - 1}) {
     SCOPED_TRACE(length);
     write_file(file, whole.substr(0, length));
     if (length >= PlayerRecord::kSize) {
@@ -163,7 +165,8 @@ TEST_F(PlayerFileTest, SearchOffersPartialMatchesInFileOrder) {
   r = search_player(io, clock, file, "");
   EXPECT_FALSE(r.usable);
   EXPECT_EQ(testing::visible(door.output()),
-            "Do you mean BALI?\r\nDo you mean ALICE?\r\nDo you mean DORA?\r\n\"Ne'er heard of 'em.\"\r\n");
+            "Do you mean BALI?\r\nDo you mean ALICE?\r\nDo you mean DORA?\r\n\"Ne'er heard of "
+            "'em.\"\r\n");
   EXPECT_FALSE(file_exists(lock_name_for(file)));
 }
 

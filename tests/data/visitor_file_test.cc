@@ -16,7 +16,8 @@ using testing::write_visitors;
 TEST(VisitorRecordBytes, EveryByteSurvivesARoundTrip) {
   std::mt19937 gen(3);
   std::array<uint8_t, VisitorRecord::kSize> bytes{};
-  for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+  for (auto& b : bytes)
+    b = static_cast<uint8_t>(gen());
   EXPECT_EQ(VisitorRecord::decode(bytes).encode(), bytes);
 
   VisitorRecord v = VisitorRecord::decode(bytes);
@@ -34,8 +35,16 @@ TEST(TreasuryInterest, SevenPercentTruncatedAndNeverPastTheLimit) {
   const struct {
     int32_t before, after;
   } cases[] = {
-      {1000, 1070}, {14, 14}, {15, 16}, {0, 0}, {-100, -107}, {-14, -14},
-      {2000000000, 2140000000}, {2010000000, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN},
+      {1000, 1070},
+      {14, 14},
+      {15, 16},
+      {0, 0},
+      {-100, -107},
+      {-14, -14},
+      {2000000000, 2140000000},
+      {2010000000, INT32_MAX},
+      {INT32_MAX, INT32_MAX},
+      {INT32_MIN, INT32_MIN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);

@@ -31,7 +31,8 @@ ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys
     ::close(in_pipe[1]);
     ::close(out_pipe[0]);
     std::vector<char*> argv{const_cast<char*>(MOX_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::setenv("MOX_SEED", "1", 1);  // draws that show no sign and find the assassin
     ::execv(MOX_BINARY, argv.data());
@@ -44,7 +45,8 @@ ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys
   ProgramRun run;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0)
+    run.output.append(buffer, static_cast<std::size_t>(n));
   ::close(out_pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -63,7 +65,8 @@ struct LocalVisitTest : ::testing::Test {
                            {testing::make_player("Bob"), testing::make_player("Alice")});
     write_file(host + "lognow.txt", "");
     write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    write_file(host + "info.1", "x\r\n0\r\nx\r\nx\r\n30\r\nalice\r\nALICE\r\n\r\n0\r\n0\r\n0\r\n\r\n\r\n");
+    write_file(host + "info.1",
+               "x\r\n0\r\nx\r\nx\r\n30\r\nalice\r\nALICE\r\n\r\n0\r\n0\r\n0\r\n\r\n\r\n");
   }
   testing::TempDir root;
   std::string host = root.path() + "/host/";

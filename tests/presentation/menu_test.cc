@@ -129,9 +129,10 @@ TEST_F(MenuTest, StatsScreenRows) {
   show_stats(visit);
   const std::string shown = visible(door.output());
   EXPECT_NE(shown.find("Sex     : Male\r\n"), std::string::npos);
-  EXPECT_NE(shown.find("\r\nYou have 5 Forest Fights left.\r\n\r\nYou have 1 User Battle left.\r\n"
-                       "\r\nYou have 1 child.\r\n\r\nYou are carrying a nasty looking Dagger.\r\n<MORE>"),
-            std::string::npos)
+  EXPECT_NE(
+      shown.find("\r\nYou have 5 Forest Fights left.\r\n\r\nYou have 1 User Battle left.\r\n"
+                 "\r\nYou have 1 child.\r\n\r\nYou are carrying a nasty looking Dagger.\r\n<MORE>"),
+      std::string::npos)
       << shown;
 }
 

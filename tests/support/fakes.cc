@@ -42,8 +42,8 @@ std::string visible(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       i += 2;
-      while (i < bytes.size() && !((bytes[i] >= 'A' && bytes[i] <= 'Z') ||
-                                   (bytes[i] >= 'a' && bytes[i] <= 'z'))) {
+      while (i < bytes.size() &&
+             !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z'))) {
         ++i;
       }
       continue;

@@ -44,9 +44,11 @@ void write_file(const std::string& path, const std::string& content) {
 
 PlayerRecord make_player(const std::string& name) {
   std::array<uint8_t, PlayerRecord::kSize> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i % 13);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(0xA0 + i % 13);
   bytes[0] = static_cast<uint8_t>(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) bytes[1 + i] = static_cast<uint8_t>(name[i]);
+  for (std::size_t i = 0; i < name.size(); ++i)
+    bytes[1 + i] = static_cast<uint8_t>(name[i]);
   PlayerRecord p = PlayerRecord::decode(bytes);
   p.hit_points = 20;
   p.max_hit_points = 25;
@@ -80,8 +82,8 @@ std::vector<PlayerRecord> read_players(const std::string& path) {
   const std::string content = read_file(path);
   std::vector<PlayerRecord> players;
   for (std::size_t at = 0; at + PlayerRecord::kSize <= content.size(); at += PlayerRecord::kSize) {
-    players.push_back(PlayerRecord::decode(std::span(
-        reinterpret_cast<const uint8_t*>(content.data() + at), PlayerRecord::kSize)));
+    players.push_back(PlayerRecord::decode(
+        std::span(reinterpret_cast<const uint8_t*>(content.data() + at), PlayerRecord::kSize)));
   }
   return players;
 }
@@ -91,8 +93,8 @@ std::vector<VisitorRecord> read_visitors(const std::string& path) {
   std::vector<VisitorRecord> visitors;
   for (std::size_t at = 0; at + VisitorRecord::kSize <= content.size();
        at += VisitorRecord::kSize) {
-    visitors.push_back(VisitorRecord::decode(std::span(
-        reinterpret_cast<const uint8_t*>(content.data() + at), VisitorRecord::kSize)));
+    visitors.push_back(VisitorRecord::decode(
+        std::span(reinterpret_cast<const uint8_t*>(content.data() + at), VisitorRecord::kSize)));
   }
   return visitors;
 }
@@ -127,11 +129,13 @@ VisitFixture::VisitFixture() {
   visit.player_file = visit.host_file("player.dat");
 
   std::string display = "\r\n";
-  for (const char* name : kSections) display += std::string("@#") + name + "\r\n[[" + name + "]]\r\n";
+  for (const char* name : kSections)
+    display += std::string("@#") + name + "\r\n[[" + name + "]]\r\n";
   display += "\r\n";
   write_file(module_file("MOX.PHE"), display);
   std::string sayings;
-  for (int i = 1; i <= 10; ++i) sayings += "saying " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 10; ++i)
+    sayings += "saying " + std::to_string(i) + "\r\n";
   write_file(module_file("mox.she"), sayings);
 
   write_file(host_file("lognow.txt"), "");
