@@ -1,20 +1,23 @@
 #include "core/program.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/ending.h"
+#include "core/installer.h"
 #include "core/random.h"
 #include "core/run_visit.h"
 #include "data/visit.h"
+#include "door/door_layer.h"
 #include "door/drop_file.h"
-#include "door/local_door.h"
+#include "door/serial/line_choice.h"
+#include "door/serial/line_driver.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace mox {
 
@@ -26,51 +29,73 @@ struct Arguments {
   std::string module_dir;
 };
 
-[[noreturn]] void play_visit(const Arguments& args, Console& console, Clock& clock,
+const char* lookup_environment(const char* name) {
+  return std::getenv(name);
+}
+
+// The caller's line as the drop file names it, "" for a local visit. The
+// console is chosen by it; a drop file that cannot be read is reported by
+// the door's start-up.
+std::string callers_line(const Arguments& args) {
+  try {
+    const DropFile drop = read_drop_file(args.host_dir, args.node);
+    if (drop.comm_port == 0) return "";
+    return line_for_port(drop.comm_port, drop.driver_line, lookup_environment);
+  } catch (const RuntimeError&) {
+    return "";
+  }
+}
+
+std::unique_ptr<SerialDriver> make_driver(DriverKind, const Text& driver_line) {
+  return std::make_unique<LineDriver>(driver_line, lookup_environment);
+}
+
+[[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,
                              Random& random) {
   require_directory(args.module_dir);
-  // The node file is read for the status bar's colours; a missing one ends
-  // the run before anything is shown.
-  (void)read_node_file(args.host_dir, args.node);
-  const DropFile drop = read_drop_file(args.host_dir, args.node);
-  if (drop.comm_port != 0) {
-    throw RuntimeError(error_code::kFileNotFound,
-                       "no line device for port " + std::to_string(drop.comm_port) +
-                           " (only local visits, line 9 = 0, are served so far)");
-  }
-  LocalDoor door(console, clock, drop.time_left);
+  DoorLayer door(console, clock);
+  const Text caller = door.start(args.host_dir, args.node, make_driver);
   TextOps io(door, clock);
   Visit visit(io, random, clock);
   visit.node_text = args.node;
   visit.host_dir = args.host_dir;
   visit.module_dir = args.module_dir;
-  run_visit(visit, drop.player_name);
+  run_visit(visit, caller);
+}
+
+int report(ConsoleDevice& console, const RuntimeError& error) {
+  console.write("\r\nRuntime error " + std::to_string(error.code()) + "\r\n");
+  std::fprintf(stderr, "mox: %s\n", error.what());
+  return error.code();
 }
 
 }  // namespace
 
 int run_program(int argc, char** argv) {
-  Console console(STDIN_FILENO, STDOUT_FILENO);
-  if (argc < 2) {
-    console.write("The installer is not part of this build yet.\r\n");
-    return 1;
-  }
-  const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
+  catch_ending_signals();
   SystemClock clock;
   SystemRandom random(seed_from_environment_or_clock());
+  if (argc < 2) {
+    TerminalConsole console(0, 1);
+    try {
+      run_installer(console, clock);
+    } catch (const RuntimeError& error) {
+      return report(console, error);
+    } catch (const CarrierLost&) {
+    }
+    return 0;
+  }
+  const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
+  const std::unique_ptr<ConsoleDevice> console = open_console(callers_line(args));
   try {
-    play_visit(args, console, clock, random);
+    play_visit(args, *console, clock, random);
   } catch (const VisitEnded&) {
     return 0;
   } catch (const CarrierLost&) {
-    console.write("\r\nCarrier Dropped, returning to BBS.\r\n");
     return 0;
   } catch (const RuntimeError& error) {
-    console.write("\r\nRuntime error " + std::to_string(error.code()) + "\r\n");
-    std::fprintf(stderr, "mox: %s\n", error.what());
-    return error.code();
+    return report(*console, error);
   }
-  return 0;
 }
 
 }  // namespace mox

@@ -1,6 +1,8 @@
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,8 +13,8 @@ namespace mox {
 
 namespace {
 
-// Saved for the signal handler, which must put the terminal back before the
-// program ends; only async-signal-safe calls are made there.
+// Saved for the last-resort restore at exit; the console's destructor puts
+// the terminal back on every orderly way out.
 struct termios g_saved_mode;
 int g_raw_fd = -1;
 
@@ -20,10 +22,18 @@ void restore_terminal() {
   if (g_raw_fd >= 0) ::tcsetattr(g_raw_fd, TCSAFLUSH, &g_saved_mode);
 }
 
+bool same_device(int fd_a, int fd_b) {
+  struct stat a {
+  }, b{};
+  return ::fstat(fd_a, &a) == 0 && ::fstat(fd_b, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino && a.st_rdev == b.st_rdev;
+}
+
 }  // namespace
 
-Console::Console(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
-  if (::isatty(in_fd_) && ::tcgetattr(in_fd_, &g_saved_mode) == 0) {
+TerminalConsole::TerminalConsole(int in_fd, int out_fd, bool owned)
+    : in_fd_(in_fd), out_fd_(out_fd), owned_(owned) {
+  if (::isatty(in_fd_) && g_raw_fd < 0 && ::tcgetattr(in_fd_, &g_saved_mode) == 0) {
     struct termios raw = g_saved_mode;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | ISTRIP | BRKINT));
@@ -32,19 +42,25 @@ Console::Console(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
     if (::tcsetattr(in_fd_, TCSAFLUSH, &raw) == 0) {
       raw_ = true;
       g_raw_fd = in_fd_;
-      std::atexit(restore_terminal);
+      static bool registered = false;
+      if (!registered) std::atexit(restore_terminal);
+      registered = true;
     }
   }
 }
 
-Console::~Console() {
+TerminalConsole::~TerminalConsole() {
   if (raw_) {
     restore_terminal();
     g_raw_fd = -1;
   }
+  if (owned_) {
+    ::close(in_fd_);
+    if (out_fd_ != in_fd_) ::close(out_fd_);
+  }
 }
 
-void Console::write(std::string_view bytes) {
+void TerminalConsole::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -53,14 +69,13 @@ void Console::write(std::string_view bytes) {
   }
 }
 
-std::optional<unsigned char> Console::read_byte(int timeout_ms) {
+std::optional<uint8_t> TerminalConsole::read_byte() {
   if (closed_) return std::nullopt;
   struct pollfd p {
     in_fd_, POLLIN, 0
   };
-  const int ready = ::poll(&p, 1, timeout_ms);
-  if (ready <= 0) return std::nullopt;
-  unsigned char c = 0;
+  if (::poll(&p, 1, 0) <= 0) return std::nullopt;
+  uint8_t c = 0;
   const ssize_t n = ::read(in_fd_, &c, 1);
   if (n == 1) return c;
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
@@ -68,12 +83,30 @@ std::optional<unsigned char> Console::read_byte(int timeout_ms) {
   return std::nullopt;
 }
 
-bool Console::key_waiting() {
-  if (closed_) return false;
-  struct pollfd p {
-    in_fd_, POLLIN, 0
-  };
-  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+std::unique_ptr<ConsoleDevice> open_console(const std::string& line_spec) {
+  if (const char* path = std::getenv("MOX_CONSOLE"); path != nullptr && *path != '\0') {
+    const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return std::make_unique<TerminalConsole>(fd, fd, true);
+  }
+  bool line_is_stdio = line_spec == "stdio" || line_spec == "fd:0" || line_spec == "fd:1";
+  if (!line_is_stdio && line_spec.starts_with("fd:")) {
+    const int fd = std::atoi(line_spec.c_str() + 3);
+    line_is_stdio = same_device(fd, 0) || same_device(fd, 1);
+  } else if (!line_is_stdio && !line_spec.empty()) {
+    const int fd = ::open(line_spec.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      line_is_stdio = same_device(fd, 0) || same_device(fd, 1);
+      ::close(fd);
+    }
+  }
+  if (!line_is_stdio) return std::make_unique<TerminalConsole>(0, 1);
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0) {
+    if (!same_device(tty, 0) && !same_device(tty, 1))
+      return std::make_unique<TerminalConsole>(tty, tty, true);
+    ::close(tty);
+  }
+  return std::make_unique<NoConsole>();
 }
 
 }  // namespace mox

@@ -1,34 +1,63 @@
-// The local terminal: raw keys from one descriptor, bytes out on another.
-// A terminal in raw mode is put back as it was on every way out, including
-// the signals that end the program.
+// The sysop's console: where the door's screen shows and the sysop's keys
+// come from. A terminal is read raw and put back as it was on every way out,
+// including the signals that end a run.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mox {
 
-class Console {
+// Abstract so tests can play the sysop.
+class ConsoleDevice {
  public:
-  Console(int in_fd, int out_fd);
-  ~Console();
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
+  virtual ~ConsoleDevice() = default;
+  virtual void write(std::string_view bytes) = 0;
+  // A byte typed on the console, without waiting.
+  virtual std::optional<uint8_t> read_byte() = 0;
+  // The console's input is gone for good (the end of a pipe, a closed terminal).
+  virtual bool closed() const = 0;
+  // The descriptor an idle wait may block on (-1 for none).
+  virtual int readiness_fd() const = 0;
+};
 
-  void write(std::string_view bytes);
+// No console: output is dropped and no key ever comes.
+class NoConsole : public ConsoleDevice {
+ public:
+  void write(std::string_view) override {}
+  std::optional<uint8_t> read_byte() override { return std::nullopt; }
+  bool closed() const override { return false; }
+  int readiness_fd() const override { return -1; }
+};
 
-  // Waits up to `timeout_ms` for input. A key's byte, nothing on time-out, or
-  // an end of input (the terminal or pipe is gone), reported by `closed()`.
-  std::optional<unsigned char> read_byte(int timeout_ms);
-  bool key_waiting();
-  bool closed() const { return closed_; }
-  bool is_terminal() const { return raw_; }
+class TerminalConsole : public ConsoleDevice {
+ public:
+  // `owned` descriptors are closed with the console.
+  TerminalConsole(int in_fd, int out_fd, bool owned = false);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void write(std::string_view bytes) override;
+  std::optional<uint8_t> read_byte() override;
+  bool closed() const override { return closed_; }
+  int readiness_fd() const override { return closed_ ? -1 : in_fd_; }
 
  private:
   int in_fd_;
   int out_fd_;
+  bool owned_;
   bool raw_ = false;
   bool closed_ = false;
 };
+
+// The console for a run whose caller's line is `line_spec` ("" in local mode):
+// MOX_CONSOLE names a terminal device; otherwise the standard handles, unless
+// they are the caller's line, then /dev/tty when that is another device, and
+// otherwise no console at all.
+std::unique_ptr<ConsoleDevice> open_console(const std::string& line_spec);
 
 }  // namespace mox

@@ -80,7 +80,7 @@ TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
   const ProgramRun run = run_mox({"1", host, module}, "kkhaprisrr");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("Gravenholt version: 18:51...8-05-95...v2.52"), std::string::npos);
-  EXPECT_NE(testing::visible(run.output).find("Your command, Alice : A"), std::string::npos);
+  EXPECT_NE(testing::console_words(run.output).find("Your command, Alice : A"), std::string::npos);
 
   const auto players = testing::read_players(host + "player.dat");
   ASSERT_EQ(players.size(), 2u);
@@ -102,8 +102,8 @@ TEST_F(LocalVisitTest, AStrangerGetsNoRecordButTheTimeGoesBack) {
   const std::string before = read_file(host + "player.dat");
   const ProgramRun run = run_mox({"1", host, module}, "");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find("Player Not Found Error"), std::string::npos);
-  EXPECT_NE(run.output.find("could not be found"), std::string::npos);
+  EXPECT_NE(testing::console_words(run.output).find("Player Not Found Error"), std::string::npos);
+  EXPECT_NE(testing::console_words(run.output).find("could not be found"), std::string::npos);
   EXPECT_EQ(read_file(host + "player.dat"), before);
   EXPECT_FALSE(std::filesystem::exists(module + "/mox.pd"));
   EXPECT_EQ(read_file(host + "info.1"), "x\r\n0\r\nx\r\nx\r\n17\r\nZelda\r\n");
@@ -136,7 +136,8 @@ TEST_F(LocalVisitTest, AConsoleThatGoesAwayEndsTheVisitWithoutSaving) {
   const std::string before = read_file(host + "player.dat");
   const ProgramRun run = run_mox({"1", host, module}, "kkhap");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find("Carrier Dropped, returning to BBS."), std::string::npos);
+  EXPECT_NE(testing::console_words(run.output).find("Carrier Dropped, returning to BBS."),
+            std::string::npos);
   EXPECT_EQ(read_file(host + "player.dat"), before);
   EXPECT_EQ(read_file(host + "info.1").substr(12, 4), "30\r\n");
 }

@@ -37,7 +37,9 @@ uint16_t ScriptedRandom::draw(uint16_t n) {
                         expected);
 }
 
-std::string visible(const std::string& bytes) {
+namespace {
+
+std::string strip_sequences(const std::string& bytes, bool moves_as_blanks) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
@@ -46,11 +48,27 @@ std::string visible(const std::string& bytes) {
              !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z'))) {
         ++i;
       }
+      if (moves_as_blanks && i < bytes.size() && bytes[i] == 'H') out += ' ';
       continue;
     }
     out += bytes[i];
   }
   return out;
+}
+
+}  // namespace
+
+std::string console_words(const std::string& bytes) {
+  std::string words;
+  for (char c : strip_sequences(bytes, true)) {
+    if (c == ' ' && !words.empty() && words.back() == ' ') continue;
+    words += c;
+  }
+  return words;
+}
+
+std::string visible(const std::string& bytes) {
+  return strip_sequences(bytes, false);
 }
 
 }  // namespace mox::testing

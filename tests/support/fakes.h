@@ -105,4 +105,9 @@ class FakeClock : public Clock {
 // The output with ANSI sequences removed, for checks on what the caller reads.
 std::string visible(const std::string& bytes);
 
+// A console's drawing as words: cursor moves read as a blank (the view skips
+// cells that did not change), other sequences vanish, and runs of blanks
+// read as one.
+std::string console_words(const std::string& bytes);
+
 }  // namespace mox::testing

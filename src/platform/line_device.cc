@@ -1,0 +1,166 @@
+#include "platform/line_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace mox {
+
+struct LineDevice::Saved {
+  struct termios mode;
+};
+
+namespace {
+
+constexpr std::array<std::pair<int32_t, speed_t>, 17> kSpeeds{{
+    {300, B300},
+    {600, B600},
+    {1200, B1200},
+    {1800, B1800},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
+    {230400, B230400},
+    {460800, B460800},
+    {500000, B500000},
+    {576000, B576000},
+    {921600, B921600},
+    {1000000, B1000000},
+}};
+
+}  // namespace
+
+unsigned nearest_speed_constant(int32_t bits_per_second, int32_t* chosen) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kSpeeds.size(); ++i) {
+    const auto distance = [&](std::size_t k) {
+      return std::abs(int64_t{kSpeeds[k].first} - bits_per_second);
+    };
+    if (distance(i) < distance(best)) best = i;
+  }
+  if (chosen) *chosen = kSpeeds[best].first;
+  return kSpeeds[best].second;
+}
+
+LineDevice::LineDevice(int in_fd, int out_fd, bool owned)
+    : in_fd_(in_fd), out_fd_(out_fd), owned_(owned) {
+  tty_ = ::isatty(in_fd_);
+  int lines = 0;
+  modem_lines_ = tty_ && ::ioctl(in_fd_, TIOCMGET, &lines) == 0;
+}
+
+std::unique_ptr<LineDevice> LineDevice::open(const std::string& spec, std::string* error) {
+  if (spec == "stdio") return std::unique_ptr<LineDevice>(new LineDevice(0, 1, false));
+  if (spec.starts_with("fd:")) {
+    char* end = nullptr;
+    const long fd = std::strtol(spec.c_str() + 3, &end, 10);
+    if (end == spec.c_str() + 3 || *end != '\0' || fd < 0 ||
+        ::fcntl(static_cast<int>(fd), F_GETFD) < 0) {
+      if (error) *error = spec + ": not an open descriptor";
+      return nullptr;
+    }
+    return std::unique_ptr<LineDevice>(
+        new LineDevice(static_cast<int>(fd), static_cast<int>(fd), false));
+  }
+  const int fd = ::open(spec.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = spec + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<LineDevice>(new LineDevice(fd, fd, true));
+}
+
+LineDevice::~LineDevice() {
+  if (mode_saved_) ::tcsetattr(in_fd_, TCSADRAIN, &saved_->mode);
+  if (owned_) ::close(in_fd_);
+}
+
+void LineDevice::set_speed(int32_t bits_per_second) {
+  if (!tty_) return;
+  struct termios mode {};
+  if (::tcgetattr(in_fd_, &mode) != 0) return;
+  if (!mode_saved_) {
+    saved_ = std::make_unique<Saved>(Saved{mode});
+    mode_saved_ = true;
+  }
+  ::cfmakeraw(&mode);
+  mode.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | CSTOPB | HUPCL));
+  mode.c_cflag |= CS8 | CREAD | CLOCAL;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  const speed_t speed = nearest_speed_constant(bits_per_second);
+  ::cfsetispeed(&mode, speed);
+  ::cfsetospeed(&mode, speed);
+  ::tcsetattr(in_fd_, TCSADRAIN, &mode);
+}
+
+int LineDevice::read_available(uint8_t* buffer, int size) {
+  if (gone_) return -1;
+  struct pollfd p {
+    in_fd_, POLLIN, 0
+  };
+  if (::poll(&p, 1, 0) <= 0) return 0;
+  if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return 0;
+  const ssize_t n = ::read(in_fd_, buffer, static_cast<std::size_t>(size));
+  if (n > 0) return static_cast<int>(n);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  gone_ = true;  // end of input, hang-up (EIO on a pty) or a reset socket
+  return -1;
+}
+
+bool LineDevice::write_all(const std::string& bytes) {
+  std::size_t done = 0;
+  while (!gone_ && done < bytes.size()) {
+    const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      struct pollfd p {
+        out_fd_, POLLOUT, 0
+      };
+      ::poll(&p, 1, 100);
+    } else if (n < 0 && errno == EINTR) {
+      return false;  // a signal ends the session; the caller sees it next
+    } else {
+      gone_ = true;
+    }
+  }
+  return !gone_;
+}
+
+void LineDevice::drain() {
+  if (tty_ && !gone_) ::tcdrain(out_fd_);
+}
+
+bool LineDevice::carrier() {
+  if (gone_) return false;
+  if (modem_lines_) {
+    int lines = 0;
+    if (::ioctl(in_fd_, TIOCMGET, &lines) == 0) return (lines & TIOCM_CAR) != 0;
+  }
+  struct pollfd p {
+    in_fd_, 0, 0
+  };
+  if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    // Bytes may still wait before the hang-up; the line stays up until they are read.
+    struct pollfd readable {
+      in_fd_, POLLIN, 0
+    };
+    if (!(::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN))) gone_ = true;
+  }
+  return !gone_;
+}
+
+}  // namespace mox

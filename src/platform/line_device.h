@@ -1,0 +1,56 @@
+// The caller's line on Linux: the standard handles, an inherited descriptor
+// (a socket the BBS hands over), or a character device (a serial tty or a
+// pseudo-terminal). A tty is put in raw mode, 8N1, at the speed asked for, and
+// given back its old mode when the line is closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace mox {
+
+class LineDevice {
+ public:
+  // `spec` is "stdio", "fd:K" or the path of a character device. Nothing
+  // (and a reason in `error`) when it cannot be opened.
+  static std::unique_ptr<LineDevice> open(const std::string& spec, std::string* error);
+  ~LineDevice();
+  LineDevice(const LineDevice&) = delete;
+  LineDevice& operator=(const LineDevice&) = delete;
+
+  // Raw 8N1 at the nearest speed the system knows; nothing for a socket or pipe.
+  void set_speed(int32_t bits_per_second);
+
+  // Reads what is there without waiting: the count, 0 for nothing yet, -1 when
+  // the line is gone (end of input, hang-up, reset).
+  int read_available(uint8_t* buffer, int size);
+  // Writes everything, waiting for the line as needed; false when the line is gone.
+  bool write_all(const std::string& bytes);
+  // Waits until everything written has left (a tty's output queue).
+  void drain();
+
+  // The modem's DCD where the device reports modem lines; otherwise whether
+  // the line is still open.
+  bool carrier();
+  bool has_modem_lines() const { return modem_lines_; }
+  int input_fd() const { return in_fd_; }
+
+ private:
+  LineDevice(int in_fd, int out_fd, bool owned);
+
+  int in_fd_;
+  int out_fd_;
+  bool owned_;
+  bool tty_ = false;
+  bool modem_lines_ = false;
+  bool gone_ = false;
+  bool mode_saved_ = false;
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+// The termios speed constant nearest to `bits_per_second`.
+unsigned nearest_speed_constant(int32_t bits_per_second, int32_t* chosen = nullptr);
+
+}  // namespace mox
