@@ -28,8 +28,9 @@ struct DoorLayerTest : ::testing::Test {
   }
   void drop_file(const std::string& port, const std::string& mode = "0",
                  const std::string& driver = "INTERNAL") {
-    write_file(host + "info.1", "x\r\n" + mode + "\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\nof the vale\r\n" +
-                                    port + "\r\n2400\r\n0\r\n" + driver + "\r\n\r\n");
+    write_file(host + "info.1", "x\r\n" + mode +
+                                    "\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\nof the vale\r\n" + port +
+                                    "\r\n2400\r\n0\r\n" + driver + "\r\n\r\n");
   }
   Text start() {
     return door.start(host, "1", [this](DriverKind kind, const Text&) {
@@ -85,7 +86,8 @@ TEST_F(DoorLayerTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
   EXPECT_EQ(kind_seen, DriverKind::kFossil);
   EXPECT_TRUE(door.visit_over);
   EXPECT_GE(clock.slept_ms, 3000);
-  EXPECT_NE(door.screen().row_text(2).find("Fossil was not initialized properly!"), std::string::npos);
+  EXPECT_NE(door.screen().row_text(2).find("Fossil was not initialized properly!"),
+            std::string::npos);
   EXPECT_NE(door.screen().row_text(3).find("communications routines."), std::string::npos);
   EXPECT_NE(door.screen().row_text(5).find("Fake FOSSIL rev 5"), std::string::npos);
   EXPECT_EQ(line->sent.find("Fossil"), std::string::npos);
@@ -135,7 +137,8 @@ TEST_F(DoorLayerTest, StackedCommandsAndLineEditing) {
     SCOPED_TRACE(c.typed);
     door.state().stacked_input = Text();
     line->type(c.typed);
-    for (const std::string& expected : c.lines) EXPECT_EQ(door.read_line(), expected);
+    for (const std::string& expected : c.lines)
+      EXPECT_EQ(door.read_line(), expected);
     EXPECT_TRUE(door.state().stacked_input.empty());
   }
   line->sent.clear();
@@ -162,13 +165,14 @@ TEST_F(DoorLayerTest, StatusBarTime) {
   const struct {
     TimeOfDay now;
     const char* shown;
-  } cases[] = {{{10, 0, 0}, "29:60"}, {{10, 0, 5}, "29:55"}, {{10, 1, 5}, "28:55"},
-               {{10, 29, 55}, "0:05"}};
+  } cases[] = {
+      {{10, 0, 0}, "29:60"}, {{10, 0, 5}, "29:55"}, {{10, 1, 5}, "28:55"}, {{10, 29, 55}, "0:05"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     clock.now = c.now;
     door.refresh_status();
-    EXPECT_EQ(status_row().substr(73, 7), std::string(c.shown) + std::string(7 - std::string(c.shown).size(), ' '));
+    EXPECT_EQ(status_row().substr(73, 7),
+              std::string(c.shown) + std::string(7 - std::string(c.shown).size(), ' '));
   }
   EXPECT_EQ(status_row().substr(0, 17), "ALICE OF THE VALE");
   EXPECT_EQ(status_row().substr(27, 25), "Gravenholt v2.52 - Node 1");

@@ -51,9 +51,9 @@ TEST_F(LocalAnsiTest, ClearMoveAndTabs) {
     const char* sequence;
     int column, row;
   } moves[] = {
-      {"\x1b[5;10H", 10, 5}, {"\x1b[H", 1, 1},    {"\x1b[3H", 1, 3},   {"\x1b[;7H", 7, 1},
-      {"\x1b[123C", 13, 1}, {"\x1b[2B", 1, 3},   {"\x1b[99D", 1, 1},  {"\x1b[10;80f", 80, 10},
-      {"\x1b[5C", 80, 10},  {"\x1b[30B", 80, 10}, {"\x1b[A", 80, 9},
+      {"\x1b[5;10H", 10, 5}, {"\x1b[H", 1, 1},     {"\x1b[3H", 1, 3},  {"\x1b[;7H", 7, 1},
+      {"\x1b[123C", 13, 1},  {"\x1b[2B", 1, 3},    {"\x1b[99D", 1, 1}, {"\x1b[10;80f", 80, 10},
+      {"\x1b[5C", 80, 10},   {"\x1b[30B", 80, 10}, {"\x1b[A", 80, 9},
   };
   screen.move_to(1, 1);
   for (const auto& m : moves) {
@@ -85,7 +85,9 @@ TEST_F(LocalAnsiTest, SaveRestoreAndClearToEndOfLine) {
 TEST_F(LocalAnsiTest, AnEscNotFollowedByABracketShowsItsGlyph) {
   ansi.write("\x1b[1;33m");
   ansi.write("a\x1bXb");
-  EXPECT_EQ(screen.row_text(1).substr(0, 3), "a\x1b" "b");
+  EXPECT_EQ(screen.row_text(1).substr(0, 3),
+            "a\x1b"
+            "b");
   // The abandoned sequence also drops bold: the next colour is plain.
   ansi.write("\x1b[31m");
   EXPECT_EQ(screen.foreground(), 4);

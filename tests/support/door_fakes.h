@@ -32,7 +32,9 @@ class FakeConsole : public ConsoleDevice {
 
 class FakeLine : public SerialDriver {
  public:
-  void type(const std::string& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  void type(const std::string& bytes) {
+    incoming.insert(incoming.end(), bytes.begin(), bytes.end());
+  }
   Text identification() const override { return id; }
   bool open_port(int port) override {
     opened_port = port;

@@ -1,0 +1,187 @@
+// The real program with a caller on a socket (as a BBS hands one over) and
+// the sysop's console on a pseudo-terminal: a scripted visit from the drop
+// files to the rewritten info file, and a caller who hangs up.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+
+#include "support/visit_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+class RemoteRun {
+ public:
+  RemoteRun(const std::string& host, const std::string& module) {
+    int pair[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    int slave = -1;
+    char slave_name[256] = {};
+    EXPECT_EQ(::openpty(&console_, &slave, slave_name, nullptr, nullptr), 0);
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::dup2(pair[1], 3);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      // Only the caller's socket goes along: a copy of the test's own end
+      // would keep the line open after the test hangs up.
+      for (int fd = 4; fd < 1024; ++fd)
+        ::close(fd);
+      ::setsid();
+      ::setenv("MOX_PORT1", "fd:3", 1);
+      ::setenv("MOX_CONSOLE", slave_name, 1);
+      ::setenv("MOX_SEED", "1", 1);
+      ::execl(MOX_BINARY, MOX_BINARY, "1", host.c_str(), module.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(pair[1]);
+    // The test keeps the terminal's other end open, so it never reads as
+    // ended before the program has opened it.
+    slave_ = slave;
+    caller_ = pair[0];
+  }
+  ~RemoteRun() {
+    if (caller_ >= 0) ::close(caller_);
+    ::close(console_);
+    ::close(slave_);
+    if (exit_code < 0) {  // a failed test must not leave the program behind
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+
+  void caller_types(const std::string& keys) {
+    EXPECT_EQ(::write(caller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void sysop_types(const std::string& keys) {
+    EXPECT_EQ(::write(console_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void hang_up() {
+    ::close(caller_);
+    caller_ = -1;
+  }
+  // Reads both sides until `done` holds or the program ends; false on time-out.
+  template <typename Done>
+  bool pump(Done done, int limit_ms = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (done()) return true;
+      struct pollfd fds[2] = {{console_, POLLIN, 0}, {caller_, POLLIN, 0}};
+      ::poll(fds, caller_ >= 0 ? 2 : 1, 50);
+      char buffer[4096];
+      bool quiet = true;
+      if (fds[0].revents & POLLIN) {
+        const ssize_t n = ::read(console_, buffer, sizeof buffer);
+        if (n > 0) console_seen.append(buffer, static_cast<std::size_t>(n));
+        quiet = n <= 0;
+      }
+      if (caller_ >= 0 && (fds[1].revents & POLLIN)) {
+        const ssize_t n = ::read(caller_, buffer, sizeof buffer);
+        if (n > 0) caller_seen.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0) quiet = false;
+      }
+      if (exit_code < 0) {
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+          exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
+      }
+      // Once the program has ended, what it wrote is read when both sides stay quiet.
+      quiet_rounds_ = quiet ? quiet_rounds_ + 1 : 0;
+      if (exit_code >= 0 && quiet_rounds_ >= 4) return done();
+    }
+    return false;
+  }
+  bool caller_saw(const std::string& text) const {
+    return caller_seen.find(text) != std::string::npos;
+  }
+
+  std::string caller_seen;
+  std::string console_seen;
+  int exit_code = -1;
+
+ private:
+  pid_t child_ = -1;
+  int slave_ = -1;
+  int quiet_rounds_ = 0;
+  int caller_ = -1;
+  int console_ = -1;
+};
+
+struct RemoteVisitTest : ::testing::Test {
+  RemoteVisitTest() {
+    std::filesystem::create_directories(host);
+    std::filesystem::create_directories(module);
+    for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module")) {
+      std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
+    }
+    testing::write_players(host + "player.dat",
+                           {testing::make_player("Alice"), testing::make_player("Bob")});
+    write_file(host + "lognow.txt", "");
+    write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+    write_file(
+        host + "info.1",
+        "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n19200\r\n0\r\nINTERNAL\r\n\r\n");
+  }
+  testing::TempDir root;
+  std::string host = root.path() + "/host/";
+  std::string module = root.path() + "/module";
+};
+
+TEST_F(RemoteVisitTest, AScriptedVisitOverASocketWithTheSysopWatching) {
+  RemoteRun run(host, module);
+  ASSERT_TRUE(run.pump([&] { return run.caller_saw("<"); }));
+  // The sysop gives ten minutes more before the caller's first key.
+  run.sysop_types("\x1b[18~\x1b[18~");
+  // Let the door take the sysop's keys before the caller's arrive, so that
+  // no caller key meets a sysop key in the same look at the two.
+  run.pump([] { return false; }, 300);
+  run.caller_types("kkhaprisrr");
+  ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.caller_saw("Gravenholt version: 18:51...8-05-95...v2.52\r\n"));
+  EXPECT_TRUE(run.caller_saw("\x1b[1;32mAlice"));
+  EXPECT_EQ(run.caller_seen.find("Gravenholt v2.52 - Node"),
+            std::string::npos);  // the status bar is the sysop's
+  EXPECT_NE(testing::console_words(run.console_seen).find("Gravenholt v2.52 - Node 1"),
+            std::string::npos);
+  EXPECT_NE(testing::console_words(run.console_seen).find("Your command, Alice : H"),
+            std::string::npos)
+      << testing::visible(run.caller_seen);
+
+  EXPECT_EQ(testing::read_players(host + "player.dat")[0].forest_fights, 9);
+  EXPECT_EQ(testing::read_visitors(module + "/mox.pd").size(), 1u);
+  const std::string info = read_file(host + "info.1");
+  EXPECT_TRUE(info.starts_with("x\r\n0\r\nx\r\nx\r\n40\r\n") ||
+              info.starts_with("x\r\n0\r\nx\r\nx\r\n39\r\n"))
+      << info;
+}
+
+TEST_F(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
+  const std::string players = read_file(host + "player.dat");
+  RemoteRun run(host, module);
+  run.caller_types("kkhap");
+  ASSERT_TRUE(run.pump([&] { return run.caller_saw("Market"); }));
+  run.hang_up();
+  ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(testing::console_words(run.console_seen).find("Carrier Dropped, returning to BBS."),
+            std::string::npos);
+  EXPECT_EQ(read_file(host + "player.dat"), players);
+  EXPECT_TRUE(read_file(host + "info.1").starts_with("x\r\n0\r\nx\r\nx\r\n30\r\n"));
+}
+
+}  // namespace
+}  // namespace mox
