@@ -47,14 +47,14 @@ TEST_F(CastleMapTest, NevermindReturnsToTheGate) {
 TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
   door.type(
       "fsp"
-      "aewy"
+      "aew"
       "t"
       "dhlt"
       "rr"
       "r");
   expect_visit_ends([&] { visit_courtyard(visit); });
   EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR",
-                                        "MARKETR", "MARKETR", "MARKETR", "TAVERN", "TAVERN",
+                                        "MARKETR", "MARKETR", "TAVERN", "TAVERN",
                                         "TAVERN", "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
 }
 

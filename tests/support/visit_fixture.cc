@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kSections[] = {"INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",
                                      "GUARD",      "BYE",        "COURTYARD",  "MARKETR",
-                                     "TAVERN",     "INNERCASTLE"};
+                                     "TAVERN",     "INNERCASTLE", "BANK"};
 
 }  // namespace
 
