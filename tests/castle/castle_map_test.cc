@@ -54,8 +54,8 @@ TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
       "r");
   expect_visit_ends([&] { visit_courtyard(visit); });
   EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR",
-                                        "MARKETR", "MARKETR", "TAVERN", "TAVERN",
-                                        "TAVERN", "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
+                                        "MARKETR", "MARKETR", "TAVERN", "TAVERN", "TAVERN",
+                                        "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
 }
 
 TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {

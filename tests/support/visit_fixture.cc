@@ -13,8 +13,8 @@ namespace mox::testing {
 
 namespace {
 
-constexpr const char* kSections[] = {"INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",
-                                     "GUARD",      "BYE",        "COURTYARD",  "MARKETR",
+constexpr const char* kSections[] = {"INTROROOM1", "INTROROOM2",  "INTROROOM3", "GATE",
+                                     "GUARD",      "BYE",         "COURTYARD",  "MARKETR",
                                      "TAVERN",     "INNERCASTLE", "BANK"};
 
 }  // namespace
