@@ -1,4 +1,5 @@
 #include "castle/castle.h"
+#include "castle/gate_guard.h"
 #include "castle/location.h"
 #include "data/end_visit.h"
 #include "presentation/section.h"
@@ -18,6 +19,7 @@ void visit_gate(Visit& visit) {
   run_place(visit, {"Gate", "Gate", "HIR?", 0},
             {
                 {'H', talk_with_guard},
+                {'I', fight_gate_guard},
                 {'R', leave_by_the_gate},
             });
   // The gate has no leave key: only the end of the visit gets the caller out.

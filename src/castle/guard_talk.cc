@@ -1,4 +1,5 @@
 #include "castle/castle.h"
+#include "castle/gate_guard.h"
 #include "castle/location.h"
 
 namespace mox {
@@ -24,6 +25,7 @@ void talk_with_guard(Visit& visit) {
             {
                 {'A', visit_courtyard},
                 {'G', guard_gossip},
+                {'I', fight_gate_guard},
             });
 }
 

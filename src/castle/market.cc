@@ -1,3 +1,4 @@
+#include "castle/bank.h"
 #include "castle/castle.h"
 #include "castle/location.h"
 
@@ -7,6 +8,7 @@ void visit_market(Visit& visit) {
   run_place(visit, {"marketr", "Market", "AERTWY?", 'R'},
             {
                 {'T', visit_tavern},
+                {'Y', visit_bank},
             });
 }
 

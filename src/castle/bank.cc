@@ -1,0 +1,233 @@
+#include "castle/bank.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "castle/death.h"
+#include "core/numbers.h"
+#include "data/end_visit.h"
+#include "data/news.h"
+#include "presentation/menu.h"
+#include "presentation/number_format.h"
+#include "presentation/section.h"
+
+namespace mox {
+
+namespace {
+
+// Typed as the amount, it means the whole balance.
+constexpr int32_t kAll = 1;
+constexpr std::size_t kThiefSlot = 2;
+constexpr uint8_t kThiefClass = 3;
+
+enum class Leave { kNo, kYes };
+
+struct Counter {
+  const char* question;  // followed by "ma'am?" or "sir?"
+  const char* too_much;  // the requested amount is more than the source holds
+  int32_t PlayerRecord::*from;
+  int32_t PlayerRecord::*to;
+  // The news of a teller's beating goes out before the first pause on a
+  // withdrawal, after her speech on a deposit.
+  bool news_first;
+};
+
+constexpr Counter kDeposit{"`7\"`4How much would you like to deposit, ",
+                           "`7\"`4I am afraid you do not have that much money on hand.`7\"",
+                           &PlayerRecord::gold, &PlayerRecord::bank, false};
+constexpr Counter kWithdraw{
+    "`7\"`4How much would you like to withdraw, ",
+    "`7\"`4I am afraid you do not have that much money in that account.`7\"", &PlayerRecord::bank,
+    &PlayerRecord::gold, true};
+
+bool is_female(const Visit& visit) {
+  return visit.player.sex == PlayerRecord::kFemale;
+}
+
+int32_t clamped32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Only what the receiving balance can hold in its 32 bits moves; the rest
+// stays where it was, so an overflow never makes gold vanish.
+void transfer(int32_t& from, int32_t& to, int32_t amount) {
+  const int32_t held = clamped32(int64_t{to} + amount);
+  from -= held - to;
+  to = held;
+}
+
+void teller_thanks(Visit& visit) {
+  visit.io.write_text("`7\"`4Thank you, ");
+  visit.io.write_line(is_female(visit) ? "`4ma'am.`7\"" : "`4sir.`7\"");
+  visit.io.more_pause();
+}
+
+void teller_stick(Visit& visit, const Counter& counter) {
+  TextOps& io = visit.io;
+  const Text news = "`7" + visit.player.name + "`7 was SMITTEN by a bank teller in Gravenholt.";
+  io.write_line("The teller smiles sweetly and bends down behind the counter, as if to");
+  io.write_line("fetch the money.  When she comes up again she holds a large stick.");
+  if (counter.news_first) post_news(visit.host_dir, news);
+  io.more_pause();
+  io.write_line("`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"");
+  io.write_line("`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\"");
+  if (!counter.news_first) post_news(visit.host_dir, news);
+  io.more_pause();
+  io.write_line("She whaps you about the head with her stick, again and again, until");
+  io.write_line("you flee out of the bank and into the market, seeing stars.");
+  io.more_pause();
+  visit.player.hit_points = 1;
+}
+
+Leave serve(Visit& visit, const Counter& counter) {
+  TextOps& io = visit.io;
+  PlayerRecord& player = visit.player;
+  io.clear_screen();
+  io.write_line("Gold on Hand..........: " + format_number(player.gold));
+  io.write_line("Gold in Bank..........: " + format_number(player.bank));
+  io.write_text(counter.question);
+  io.write_line(is_female(visit) ? "`4ma'am?`7\"     `2(1 for all)"
+                                 : "`4sir?`7\"     `2(1 for all)");
+  io.write_line();
+  io.write_text("`8: `2");
+  const int32_t amount = text_to_int(io.read_line());
+  io.write_line();
+
+  int32_t& from = player.*counter.from;
+  int32_t& to = player.*counter.to;
+  if (amount < 0) {
+    teller_stick(visit, counter);
+    return Leave::kYes;
+  }
+  if (amount == kAll) {
+    transfer(from, to, from);
+  } else if (amount > from) {
+    io.write_line(counter.too_much);
+    io.more_pause();
+    return Leave::kNo;
+  } else {
+    transfer(from, to, amount);
+  }
+  teller_thanks(visit);
+  return Leave::kNo;
+}
+
+[[noreturn]] void jail(Visit& visit) {
+  TextOps& io = visit.io;
+  io.write_line("The teller's foot finds the alarm bell under the counter, and it clangs");
+  io.write_line("across the whole market.  Two burly men burst out of the back room and");
+  io.write_line("grab you by the arms before you can so much as turn around.");
+  io.more_pause();
+  io.write_line("They haul you off to the jail for the rest of the night.");
+  io.more_pause();
+  io.write_line("You're effectively dead.  Lose 10 percent of your experience for");
+  io.write_line("the lousy try.");
+  lose_tenth_of_experience(visit.player);
+  io.more_pause();
+  visit.player.dead = PlayerRecord::kDead;
+  end_visit(visit);
+}
+
+enum class Method { kBruteForce, kCunning };
+
+Leave rob(Visit& visit) {
+  TextOps& io = visit.io;
+  PlayerRecord& player = visit.player;
+  if (player.skill_class != kThiefClass) {
+    io.write_line("What?  Do you think you are a thief?");
+    io.more_pause();
+    return Leave::kNo;
+  }
+  io.write_line("Your mind splits in two.  One half is shocked at the very idea; the");
+  io.write_line("other is already working out how to pull off the bank job.");
+  io.more_pause();
+  io.write_line("Will you do it with 1) Brute force  2) Cunning  3) Uhh... Nevermind");
+  uint8_t choice = 0;
+  while (choice < '1' || choice > '3')
+    choice = io.read_key();
+  if (choice == '3') {
+    io.write_line("Oh well... maybe you'll pull off the job tomorrow...");
+    io.more_pause();
+    return Leave::kNo;
+  }
+
+  const Method method = choice == '1' ? Method::kBruteForce : Method::kCunning;
+  if (method == Method::kBruteForce) {
+    io.write_line("You rush the teller with your " + player.weapon_name + " in hand,");
+    io.write_line("threateningly.  She screeches and jumps back.");
+  } else {
+    io.write_line("You calmly go up to the teller and tell her that you are robbing.");
+    io.write_line("the bank.  When she looks at you disbelievingly, you pat your");
+    io.write_line(player.weapon_name + " and smile evilly.  With a quick indrawn breath,");
+    io.write_line("she raises her hand to her mouth, afraid.");
+  }
+  io.more_pause();
+
+  const auto uses = static_cast<int8_t>(player.skill_uses[kThiefSlot]);
+  io.write_line("How many of your skill uses would you like to invest in this");
+  io.write_line("enterprise?  You have " + int_to_text(uses) + ".");
+  const int32_t invested = text_to_int(io.read_line());
+  if (invested <= 0) {
+    io.write_line("How do you think you'll be able to accomplish anything then?");
+    io.more_pause();
+    jail(visit);
+  }
+  if (invested > uses) {
+    io.write_line("Yo! Lamer!  I just said you only had " + int_to_text(uses) + "! Shaddup!");
+    io.write_line("You run out of the bank, confused, before anyone can catch you.");
+    io.more_pause();
+    return Leave::kNo;
+  }
+
+  // The uses are at most 127 here, so the bound of the draw always fits.
+  const int32_t resistance =
+      method == Method::kBruteForce ? visit.random(20) + 5 : visit.random(5) + 9;
+  const int32_t score = invested / 2 + visit.random(static_cast<uint16_t>(invested));
+  if (score <= resistance) jail(visit);
+
+  io.write_line("You terrorise the poor teller so thoroughly that she empties every");
+  io.write_line("drawer into your sack before she quite realises she is being robbed.");
+  io.more_pause();
+  player.skill_uses[kThiefSlot] = static_cast<uint8_t>(uses - invested);
+  const uint16_t bound = wrap_u16(int64_t{player.level} * player.level * player.level);
+  const int32_t loot = (int32_t{visit.random(bound)} + 1) * 1000;
+  // A purse already near the top of its 32 bits simply holds no more.
+  player.gold = clamped32(int64_t{player.gold} + loot);
+  io.write_line("You quickly pocket " + int_to_text(loot) + " gold, and haul your haul away.");
+  io.more_pause();
+  return Leave::kYes;
+}
+
+}  // namespace
+
+void visit_bank(Visit& visit) {
+  TextOps& io = visit.io;
+  for (Leave leave = Leave::kNo; leave == Leave::kNo;) {
+    show_section(visit, "bank");
+    io.write_line("Gold on Hand: " + format_number(visit.player.gold) +
+                  "    Gold in Bank: " + format_number(visit.player.bank));
+    io.write_line();
+    visit.menu_keys = KeySet("DRW?");
+    visit.last_key = menu_prompt(visit, PromptStart::kEmptyLine, "Ye Olde Bank", visit.menu_keys);
+    switch (visit.last_key) {
+      case 'D':
+        leave = serve(visit, kDeposit);
+        break;
+      case 'W':
+        leave = serve(visit, kWithdraw);
+        break;
+      case 'R':
+        leave = Leave::kYes;
+        break;
+      case '2':
+        leave = rob(visit);
+        break;
+      default:  // ?, V: the screen is shown again
+        break;
+    }
+  }
+}
+
+}  // namespace mox
