@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "castle/castle.h"
 #include "castle/goods.h"
 #include "castle/shops.h"
@@ -206,6 +208,27 @@ TEST_F(ShopTest, BuyingChargesTodaysPriceAndArmsTheCaller) {
   }
 }
 
+TEST_F(ShopTest, EveryItemRaisesItsOwnBonus) {
+  const struct {
+    const ShopUnderTest& shop;
+    std::array<uint16_t, 15> bonus;
+  } cases[] = {
+      {kWeapons, {10, 15, 25, 35, 45, 65, 85, 125, 185, 255, 355, 505, 805, 1205, 1805}},
+      {kArmour, {1, 3, 8, 15, 25, 35, 50, 75, 100, 150, 225, 300, 400, 600, 1000}},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t n = 1; n <= 15; ++n) {
+      SCOPED_TRACE(std::string(c.shop.label) + " " + std::to_string(n));
+      visit.player.gold = 500000000;
+      carry(c.shop, 0, "none");
+      const uint16_t before = visit.player.*c.shop.raised;
+      run(c.shop, "b" + std::to_string(n) + "\ryr");
+      EXPECT_EQ(visit.player.*c.shop.number, n);
+      EXPECT_EQ(visit.player.*c.shop.raised - before, c.bonus[n - 1]);
+    }
+  }
+}
+
 TEST_F(ShopTest, RefusedPurchasesChangeNothing) {
   // At this mood a Staff or a Helm costs 245.
   const struct {
@@ -330,14 +353,15 @@ TEST_F(ShopTest, RefusedSalesChangeNothing) {
   }
 }
 
-TEST_F(ShopTest, TheMarketLeadsToBothShops) {
+TEST_F(ShopTest, TheMarketLeadsToBothShopsAndTheEmporium) {
   door.type(
       "w?r"
       "ar"
+      "er"
       "r");
   visit_market(visit);
-  EXPECT_EQ(sections_shown(door.output()),
-            (Sections{"MARKETR", "WSHOP", "WSHOP", "MARKETR", "ASHOP", "MARKETR"}));
+  EXPECT_EQ(sections_shown(door.output()), (Sections{"MARKETR", "WSHOP", "WSHOP", "MARKETR",
+                                                     "ASHOP", "MARKETR", "EMPORIUM", "MARKETR"}));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 
