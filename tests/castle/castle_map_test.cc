@@ -47,15 +47,15 @@ TEST_F(CastleMapTest, NevermindReturnsToTheGate) {
 TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
   door.type(
       "fsp"
-      "aew"
+      "y"
       "t"
       "dhlt"
       "rr"
       "r");
   expect_visit_ends([&] { visit_courtyard(visit); });
-  EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR",
-                                        "MARKETR", "MARKETR", "TAVERN", "TAVERN", "TAVERN",
-                                        "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
+  EXPECT_EQ(shown_sections(),
+            (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR", "TAVERN",
+                      "TAVERN", "TAVERN", "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
 }
 
 TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {

@@ -13,9 +13,9 @@ namespace mox::testing {
 
 namespace {
 
-constexpr const char* kSections[] = {"INTROROOM1", "INTROROOM2",  "INTROROOM3", "GATE",
-                                     "GUARD",      "BYE",         "COURTYARD",  "MARKETR",
-                                     "TAVERN",     "INNERCASTLE", "BANK"};
+constexpr const char* kSections[] = {
+    "INTROROOM1", "INTROROOM2", "INTROROOM3",  "GATE",  "GUARD", "BYE",      "COURTYARD",
+    "MARKETR",    "TAVERN",     "INNERCASTLE", "BANK",  "WSHOP", "ASHOP",    "EMPORIUM"};
 
 }  // namespace
 
