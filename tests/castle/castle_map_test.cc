@@ -49,13 +49,12 @@ TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
       "fsp"
       "aewy"
       "t"
-      "dhlt"
       "rr"
       "r");
   expect_visit_ends([&] { visit_courtyard(visit); });
-  EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR",
-                                        "MARKETR", "MARKETR", "MARKETR", "TAVERN", "TAVERN",
-                                        "TAVERN", "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
+  EXPECT_EQ(shown_sections(),
+            (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR", "MARKETR",
+                      "MARKETR", "MARKETR", "TAVERN", "MARKETR", "COURTYARD"}));
 }
 
 TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {

@@ -13,9 +13,9 @@ namespace mox::testing {
 
 namespace {
 
-constexpr const char* kSections[] = {"INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",
-                                     "GUARD",      "BYE",        "COURTYARD",  "MARKETR",
-                                     "TAVERN",     "INNERCASTLE"};
+constexpr const char* kSections[] = {
+    "INTROROOM1", "INTROROOM2", "INTROROOM3",  "GATE",    "GUARD",    "BYE",      "COURTYARD",
+    "MARKETR",    "TAVERN",     "INNERCASTLE", "BARKEEP", "SISMILIA", "BALLADEER"};
 
 }  // namespace
 
