@@ -1,10 +1,18 @@
+#include "castle/tavern.h"
+
 #include "castle/castle.h"
 #include "castle/location.h"
 
 namespace mox {
 
 void visit_tavern(Visit& visit) {
-  run_place(visit, {"Tavern", "Tavern", "DHLRT?", 'R'}, {});
+  run_place(visit, {"Tavern", "Tavern", "DHLRT?", 'R'},
+            {
+                {'D', play_dice},
+                {'H', visit_barmaid},
+                {'L', visit_balladeer},
+                {'T', visit_barkeep},
+            });
 }
 
 }  // namespace mox

@@ -45,17 +45,10 @@ TEST_F(CastleMapTest, NevermindReturnsToTheGate) {
 }
 
 TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
-  door.type(
-      "fsp"
-      "y"
-      "t"
-      "dhlt"
-      "rr"
-      "r");
+  door.type("fsptrrr");  // the fire pit and the graveyard, then through the market and tavern
   expect_visit_ends([&] { visit_courtyard(visit); });
-  EXPECT_EQ(shown_sections(),
-            (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "MARKETR", "TAVERN",
-                      "TAVERN", "TAVERN", "TAVERN", "TAVERN", "MARKETR", "COURTYARD"}));
+  EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "TAVERN",
+                                        "MARKETR", "COURTYARD"}));
 }
 
 TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {

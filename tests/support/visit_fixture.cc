@@ -14,8 +14,9 @@ namespace mox::testing {
 namespace {
 
 constexpr const char* kSections[] = {
-    "INTROROOM1", "INTROROOM2", "INTROROOM3",  "GATE",  "GUARD", "BYE",      "COURTYARD",
-    "MARKETR",    "TAVERN",     "INNERCASTLE", "BANK",  "WSHOP", "ASHOP",    "EMPORIUM"};
+    "INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",        "GUARD",    "BYE",
+    "COURTYARD",  "MARKETR",    "TAVERN",     "INNERCASTLE", "BANK",     "WSHOP",
+    "ASHOP",      "EMPORIUM",   "BARKEEP",    "SISMILIA",    "BALLADEER"};
 
 }  // namespace
 
