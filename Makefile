@@ -2,7 +2,7 @@
 # and one under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-plain test-sanitized demo clean format
+.PHONY: all build test test-plain test-sanitized demo bench clean format
 
 all: build
 
@@ -23,6 +23,10 @@ test-sanitized:
 
 demo: build
 	tools/demo.sh build
+
+# Processor time of a visit waiting 10 s for a key (a measurement, not a test).
+bench: build
+	build/mox-idle-bench build/mox . 10
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

@@ -68,6 +68,7 @@ class RemoteRun {
   void sysop_types(const std::string& keys) {
     EXPECT_EQ(::write(console_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  void send_signal(int sig) { ::kill(child_, sig); }
   void hang_up() {
     ::close(caller_);
     caller_ = -1;
@@ -181,6 +182,24 @@ TEST_F(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
             std::string::npos);
   EXPECT_EQ(read_file(host + "player.dat"), players);
   EXPECT_TRUE(read_file(host + "info.1").starts_with("x\r\n0\r\nx\r\nx\r\n30\r\n"));
+}
+
+TEST_F(RemoteVisitTest, EndingSignalsAreADroppedLine) {
+  const std::string players = read_file(host + "player.dat");
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    RemoteRun run(host, module);
+    run.caller_types("kkhap");
+    ASSERT_TRUE(run.pump([&] { return run.caller_saw("Market"); }));
+    run.send_signal(sig);
+    ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(testing::console_words(run.console_seen).find("Carrier Dropped, returning to BBS."),
+              std::string::npos);
+    // The console is left usable: attributes reset and the cursor shown.
+    EXPECT_NE(run.console_seen.rfind("\x1b[0m\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(read_file(host + "player.dat"), players);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// mox-idle-bench: how much processor time a visit uses while it waits for the
+// caller's key. Starts the real program on a scratch board with the caller on
+// a socket and the sysop's console on a pseudo-terminal, lets it wait at its
+// first pause for the given seconds, and reports the processor time it used.
+//
+//   mox-idle-bench PATH/TO/mox SOURCE_DIR [SECONDS]
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/player_record.h"
+#include "data/record_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Time a process has spent on a processor, in microseconds (the scheduler's
+// own count, finer than the clock ticks of user and system time).
+long cpu_us(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long on_cpu_ns = 0;
+  stat >> on_cpu_ns;
+  return static_cast<long>(on_cpu_ns / 1000);
+}
+
+// Reads what the two sides send for `ms` milliseconds; true if `wanted` was seen.
+bool pump(int caller, int console, int ms, std::string& seen, const std::string& wanted) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    struct pollfd fds[2] = {{caller, POLLIN, 0}, {console, POLLIN, 0}};
+    ::poll(fds, 2, 100);
+    char buffer[4096];
+    if (fds[0].revents & POLLIN) {
+      const ssize_t n = ::read(caller, buffer, sizeof buffer);
+      if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (fds[1].revents & POLLIN) (void)::read(console, buffer, sizeof buffer);
+    if (!wanted.empty() && seen.find(wanted) != std::string::npos) return true;
+  }
+  return wanted.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s PATH/TO/mox SOURCE_DIR [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  const std::string mox = argv[1];
+  const fs::path source = argv[2];
+  const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
+
+  char pattern[] = "/tmp/mox-bench-XXXXXX";
+  const fs::path board = ::mkdtemp(pattern);
+  fs::create_directories(board / "host");
+  fs::create_directories(board / "module");
+  for (const auto& entry : fs::directory_iterator(source / "module")) {
+    fs::copy_file(entry.path(), board / "module" / entry.path().filename());
+  }
+  fs::copy_file(source / "sample/host/player.dat", board / "host/player.dat");
+  write_file(board / "host/lognow.txt", "");
+  write_file(board / "host/node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+  write_file(board / "host/info.1",
+             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\nINTERNAL\r\n\r\n");
+
+  int pair[2];
+  int console = -1, slave = -1;
+  char slave_name[256] = {};
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
+      ::openpty(&console, &slave, slave_name, nullptr, nullptr) != 0) {
+    std::perror("mox-idle-bench");
+    return 1;
+  }
+  const std::string host = (board / "host").string() + "/";
+  const std::string module = (board / "module").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pair[1], 3);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    for (int fd = 4; fd < 1024; ++fd)
+      ::close(fd);
+    ::setsid();
+    ::setenv("MOX_PORT1", "fd:3", 1);
+    ::setenv("MOX_CONSOLE", slave_name, 1);
+    ::execl(mox.c_str(), mox.c_str(), "1", host.c_str(), module.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(pair[1]);
+
+  std::string seen;
+  // The version line comes first, then the pause's prompt is drawn a letter at a time.
+  if (!pump(pair[0], console, 5000, seen, "v2.52\r\n") ||
+      !pump(pair[0], console, 2000, seen, "m>")) {
+    std::fprintf(stderr, "mox-idle-bench: the visit never reached its first pause\n");
+    ::kill(child, SIGKILL);
+    return 1;
+  }
+  const long before = cpu_us(child);
+  const auto started = std::chrono::steady_clock::now();
+  pump(pair[0], console, seconds * 1000, seen, "");
+  const long after = cpu_us(child);
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("waited %.1f s for a key: the visit used %.1f ms of processor time (%.3f%%)\n",
+              waited, static_cast<double>(after - before) / 1000,
+              100.0 * static_cast<double>(after - before) / (waited * 1e6));
+
+  ::close(pair[0]);  // the caller hangs up; the visit ends without saving
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(console);
+  ::close(slave);
+  fs::remove_all(board);
+  return 0;
+}
