@@ -27,10 +27,10 @@ struct DoorLayerTest : ::testing::Test {
     };
   }
   void drop_file(const std::string& port, const std::string& mode = "0",
-                 const std::string& driver = "INTERNAL") {
+                 const std::string& driver = "INTERNAL", const std::string& speed_override = "0") {
     write_file(host + "info.1", "x\r\n" + mode +
                                     "\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\nof the vale\r\n" + port +
-                                    "\r\n2400\r\n0\r\n" + driver + "\r\n\r\n");
+                                    "\r\n2400\r\n" + speed_override + "\r\n" + driver + "\r\n\r\n");
   }
   Text start() {
     return door.start(host, "1", [this](DriverKind kind, const Text&) {
@@ -70,6 +70,13 @@ TEST_F(DoorLayerTest, StartUpReadsTheFilesAndOpensTheLine) {
   EXPECT_EQ(line->sent, "\x1b[32m\x1b[0m");
   EXPECT_NE(door.screen().row_text(1).find("No Multiplexer Detected"), std::string::npos);
   EXPECT_FALSE(door.visit_over);
+}
+
+TEST_F(DoorLayerTest, LineElevenOverridesTheSpeed) {
+  drop_file("2", "0", "INTERNAL", "19200");
+  start();
+  EXPECT_EQ(line->opened_port, 2);
+  EXPECT_EQ(line->speed, 19200);
 }
 
 TEST_F(DoorLayerTest, ModeThreeSendsTheStatusColoursToTheCallerOnly) {
