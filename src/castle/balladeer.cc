@@ -135,7 +135,7 @@ void song_of_the_butterfly(Visit& visit) {
   const uint32_t level = p.level;
   const auto gained = static_cast<int32_t>(level * level * level * 100u);
   visit.io.write_line("Gain " + int_to_text(gained) + " experience.");
-  p.experience = static_cast<int32_t>(int64_t{p.experience} + gained);
+  p.experience = saturate32(int64_t{p.experience} + gained);
   visit.io.more_pause();
 }
 

@@ -45,15 +45,10 @@ bool is_female(const Visit& visit) {
   return visit.player.sex == PlayerRecord::kFemale;
 }
 
-int32_t clamped32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 // Only what the receiving balance can hold in its 32 bits moves; the rest
 // stays where it was, so an overflow never makes gold vanish.
 void transfer(int32_t& from, int32_t& to, int32_t amount) {
-  const int32_t held = clamped32(int64_t{to} + amount);
+  const int32_t held = saturate32(int64_t{to} + amount);
   from -= held - to;
   to = held;
 }
@@ -194,7 +189,7 @@ Leave rob(Visit& visit) {
   const uint16_t bound = wrap_u16(int64_t{player.level} * player.level * player.level);
   const int32_t loot = (int32_t{visit.random(bound)} + 1) * 1000;
   // A purse already near the top of its 32 bits simply holds no more.
-  player.gold = clamped32(int64_t{player.gold} + loot);
+  player.gold = saturate32(int64_t{player.gold} + loot);
   io.write_line("You quickly pocket " + int_to_text(loot) + " gold, and haul your haul away.");
   io.more_pause();
   return Leave::kYes;

@@ -37,8 +37,7 @@ Text roll_text(const Roll& r) {
 }
 
 void add_gold(PlayerRecord& p, int32_t amount) {
-  // Gold is a 32-bit field; a sum past its range wraps as the host's would.
-  p.gold = static_cast<int32_t>(int64_t{p.gold} + amount);
+  p.gold = saturate32(int64_t{p.gold} + amount);
 }
 
 void ask_for_another_round_line(TextOps& io) {

@@ -95,9 +95,7 @@ void opening(Visit& visit) {
   const int16_t reward = wrap16(int32_t{player.level} * 300 + visit.price_mood);
   io.write_line("You have gained `%" + int_to_text(reward) + " experience.");
   io.write_line("Unfortunately, the militia does not pay well, and he has no money.");
-  player.experience = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{player.experience} + reward, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max()));
+  player.experience = saturate32(int64_t{player.experience} + reward);
   // Somebody saw: the caller is detained on the next arrival.
   if (visit.random(5) == 2) visit.visitor.unsuspected = 0;
   io.more_pause();

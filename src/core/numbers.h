@@ -27,4 +27,11 @@ constexpr uint16_t wrap_u16(int64_t v) {
   return static_cast<uint16_t>(v & 0xFFFF);
 }
 
+// Gold and experience are 32-bit fields: a sum that would pass either end
+// stays at that end rather than wrapping round (a rich caller must never
+// turn poor by winning).
+constexpr int32_t saturate32(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
+}
+
 }  // namespace mox

@@ -1,9 +1,9 @@
 #include "data/visitor_file.h"
 
-#include <limits>
 #include <optional>
 #include <vector>
 
+#include "core/numbers.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "presentation/number_format.h"
@@ -38,11 +38,7 @@ void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record
 }  // namespace
 
 int32_t treasury_with_interest(int32_t treasury) {
-  const int64_t interest = int64_t{treasury} * 7 / 100;
-  const int64_t sum = int64_t{treasury} + interest;
-  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(sum);
+  return saturate32(int64_t{treasury} + int64_t{treasury} * 7 / 100);
 }
 
 void daily_rollover(Visit& visit) {

@@ -59,6 +59,7 @@ TEST_F(DiceTest, SevenOrElevenFirstWinsTheWagerAsTyped) {
       {{3, 4}, "050", 1000, 1050},  // paid out as typed, counted as 50
       {{5, 6}, "500", 0, 500},      // no gold needed to play
       {{6, 1}, "$1F4", 7, 507},
+      {{4, 3}, "100", 2147483600, 2147483647},  // a full purse stays full, never wraps
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -48,6 +48,9 @@ TEST(SixteenBitValues, WrapLikeTheStoredFields) {
   EXPECT_EQ(wrap16(32767 + 1), -32768);
   EXPECT_EQ(wrap16(-32768 - 1), 32767);
   EXPECT_EQ(wrap_u16(26 * 26 * 100), 2064);
+  EXPECT_EQ(saturate32(int64_t{INT32_MAX} + 1), INT32_MAX);
+  EXPECT_EQ(saturate32(int64_t{INT32_MIN} - 5), INT32_MIN);
+  EXPECT_EQ(saturate32(-7), -7);
 }
 
 TEST(TextType, JoiningCutsAt255) {
