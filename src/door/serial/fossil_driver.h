@@ -4,6 +4,7 @@
 // before any port is opened, and decides which form of speed code is sent.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "door/serial/fossil_call.h"
