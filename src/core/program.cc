@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/ending.h"
 #include "core/installer.h"
@@ -12,8 +13,10 @@
 #include "data/visit.h"
 #include "door/door_layer.h"
 #include "door/drop_file.h"
+#include "door/serial/fossil_driver.h"
+#include "door/serial/fossil_service.h"
+#include "door/serial/internal_uart_driver.h"
 #include "door/serial/line_choice.h"
-#include "door/serial/line_driver.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -46,8 +49,11 @@ std::string callers_line(const Arguments& args) {
   }
 }
 
-std::unique_ptr<SerialDriver> make_driver(DriverKind, const Text& driver_line) {
-  return std::make_unique<LineDriver>(driver_line, lookup_environment);
+std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line) {
+  LineOpener lines = line_opener(driver_line, lookup_environment);
+  if (kind == DriverKind::kFossil)
+    return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
+  return std::make_unique<InternalUartDriver>(std::move(lines));
 }
 
 [[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,

@@ -87,7 +87,7 @@ LineDevice::~LineDevice() {
   if (owned_) ::close(in_fd_);
 }
 
-void LineDevice::set_speed(int32_t bits_per_second) {
+void LineDevice::set_line(int32_t bits_per_second, int data_bits, char parity, int stop_bits) {
   if (!tty_) return;
   struct termios mode {};
   if (::tcgetattr(in_fd_, &mode) != 0) return;
@@ -96,8 +96,38 @@ void LineDevice::set_speed(int32_t bits_per_second) {
     mode_saved_ = true;
   }
   ::cfmakeraw(&mode);
-  mode.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | CSTOPB | HUPCL));
-  mode.c_cflag |= CS8 | CREAD | CLOCAL;
+  mode.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | HUPCL));
+  mode.c_cflag |= CREAD | CLOCAL;
+  switch (data_bits) {
+    case 5:
+      mode.c_cflag |= CS5;
+      break;
+    case 6:
+      mode.c_cflag |= CS6;
+      break;
+    case 7:
+      mode.c_cflag |= CS7;
+      break;
+    default:
+      mode.c_cflag |= CS8;
+  }
+  switch (parity) {
+    case 'O':
+      mode.c_cflag |= PARENB | PARODD;
+      break;
+    case 'E':
+      mode.c_cflag |= PARENB;
+      break;
+    case 'M':
+      mode.c_cflag |= PARENB | PARODD | CMSPAR;
+      break;
+    case 'S':
+      mode.c_cflag |= PARENB | CMSPAR;
+      break;
+    default:
+      break;
+  }
+  if (stop_bits == 2) mode.c_cflag |= CSTOPB;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   const speed_t speed = nearest_speed_constant(bits_per_second);
@@ -123,6 +153,7 @@ int LineDevice::read_available(uint8_t* buffer, int size) {
 bool LineDevice::write_all(const std::string& bytes) {
   std::size_t done = 0;
   while (!gone_ && done < bytes.size()) {
+    ++write_calls_;
     const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
@@ -161,6 +192,27 @@ bool LineDevice::carrier() {
     if (!(::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN))) gone_ = true;
   }
   return !gone_;
+}
+
+LineDevice::ModemLines LineDevice::modem_lines() {
+  if (modem_lines_ && !gone_) {
+    int lines = 0;
+    if (::ioctl(in_fd_, TIOCMGET, &lines) == 0) {
+      return {(lines & TIOCM_CAR) != 0, (lines & TIOCM_CTS) != 0, (lines & TIOCM_DSR) != 0,
+              (lines & TIOCM_RNG) != 0};
+    }
+  }
+  const bool up = carrier();
+  return {up, true, up, false};
+}
+
+void LineDevice::set_modem_outputs(bool dtr, bool rts) {
+  if (!modem_lines_ || gone_) return;
+  int raise = 0, lower = 0;
+  (dtr ? raise : lower) |= TIOCM_DTR;
+  (rts ? raise : lower) |= TIOCM_RTS;
+  if (raise != 0) ::ioctl(in_fd_, TIOCMBIS, &raise);
+  if (lower != 0) ::ioctl(in_fd_, TIOCMBIC, &lower);
 }
 
 }  // namespace mox

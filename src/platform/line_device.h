@@ -1,7 +1,7 @@
 // The caller's line on Linux: the standard handles, an inherited descriptor
 // (a socket the BBS hands over), or a character device (a serial tty or a
-// pseudo-terminal). A tty is put in raw mode, 8N1, at the speed asked for, and
-// given back its old mode when the line is closed.
+// pseudo-terminal). A tty is put in raw mode with the character format and
+// speed asked for, and given back its old mode when the line is closed.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,9 @@ class LineDevice {
   LineDevice& operator=(const LineDevice&) = delete;
 
   // Raw 8N1 at the nearest speed the system knows; nothing for a socket or pipe.
-  void set_speed(int32_t bits_per_second);
+  void set_speed(int32_t bits_per_second) { set_line(bits_per_second, 8, 'N', 1); }
+  // Raw, with 5-8 data bits, parity N, O, E, M or S and 1 or 2 stop bits.
+  void set_line(int32_t bits_per_second, int data_bits, char parity, int stop_bits);
 
   // Reads what is there without waiting: the count, 0 for nothing yet, -1 when
   // the line is gone (end of input, hang-up, reset).
@@ -33,8 +35,24 @@ class LineDevice {
   // The modem's DCD where the device reports modem lines; otherwise whether
   // the line is still open.
   bool carrier();
+
+  struct ModemLines {
+    bool dcd = false;
+    bool cts = false;
+    bool dsr = false;
+    bool ring = false;
+  };
+  // The modem's inputs; a line without them is always clear to send and shows
+  // its connection as DCD and DSR.
+  ModemLines modem_lines();
+  // DTR and RTS, where the device has them.
+  void set_modem_outputs(bool dtr, bool rts);
+
   bool has_modem_lines() const { return modem_lines_; }
   int input_fd() const { return in_fd_; }
+  // How many write calls the line has taken so far: output is meant to leave
+  // in few, large writes.
+  int write_calls() const { return write_calls_; }
 
  private:
   LineDevice(int in_fd, int out_fd, bool owned);
@@ -46,6 +64,7 @@ class LineDevice {
   bool modem_lines_ = false;
   bool gone_ = false;
   bool mode_saved_ = false;
+  int write_calls_ = 0;
   struct Saved;
   std::unique_ptr<Saved> saved_;
 };

@@ -1,6 +1,8 @@
-// The real program with a caller on a socket (as a BBS hands one over) and
-// the sysop's console on a pseudo-terminal: a scripted visit from the drop
-// files to the rewritten info file, and a caller who hangs up.
+// The real program with a caller on a socket (as a BBS hands one over) or on
+// a pseudo-terminal (a tty), through the FOSSIL driver and through the
+// internal UART driver, and the sysop's console on a pseudo-terminal: a
+// scripted visit from the drop files to the rewritten info file, and a caller
+// who hangs up.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,11 +23,23 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
+struct Setup {
+  std::string driver_line;  // line 12 of the drop file
+  bool caller_on_terminal;
+};
+
 class RemoteRun {
  public:
-  RemoteRun(const std::string& host, const std::string& module) {
+  RemoteRun(const std::string& host, const std::string& module, bool caller_on_terminal) {
     int pair[2];
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    std::string port = "fd:3";
+    if (caller_on_terminal) {
+      char line_name[256] = {};
+      EXPECT_EQ(::openpty(&pair[0], &pair[1], line_name, nullptr, nullptr), 0);
+      port = line_name;
+    } else {
+      EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    }
     int slave = -1;
     char slave_name[256] = {};
     EXPECT_EQ(::openpty(&console_, &slave, slave_name, nullptr, nullptr), 0);
@@ -40,20 +54,25 @@ class RemoteRun {
       for (int fd = 4; fd < 1024; ++fd)
         ::close(fd);
       ::setsid();
-      ::setenv("MOX_PORT1", "fd:3", 1);
+      ::setenv("MOX_PORT1", port.c_str(), 1);
       ::setenv("MOX_CONSOLE", slave_name, 1);
       ::setenv("MOX_SEED", "1", 1);
       ::execl(MOX_BINARY, MOX_BINARY, "1", host.c_str(), module.c_str(), nullptr);
       ::_exit(127);
     }
-    ::close(pair[1]);
-    // The test keeps the terminal's other end open, so it never reads as
-    // ended before the program has opened it.
+    // The test keeps the terminals' other ends open, so they never read as
+    // ended before the program has opened them.
+    if (caller_on_terminal) {
+      caller_line_ = pair[1];
+    } else {
+      ::close(pair[1]);
+    }
     slave_ = slave;
     caller_ = pair[0];
   }
   ~RemoteRun() {
     if (caller_ >= 0) ::close(caller_);
+    if (caller_line_ >= 0) ::close(caller_line_);
     ::close(console_);
     ::close(slave_);
     if (exit_code < 0) {  // a failed test must not leave the program behind
@@ -116,12 +135,13 @@ class RemoteRun {
  private:
   pid_t child_ = -1;
   int slave_ = -1;
+  int caller_line_ = -1;
   int quiet_rounds_ = 0;
   int caller_ = -1;
   int console_ = -1;
 };
 
-struct RemoteVisitTest : ::testing::Test {
+struct RemoteVisitTest : ::testing::TestWithParam<Setup> {
   RemoteVisitTest() {
     std::filesystem::create_directories(host);
     std::filesystem::create_directories(module);
@@ -132,17 +152,17 @@ struct RemoteVisitTest : ::testing::Test {
                            {testing::make_player("Alice"), testing::make_player("Bob")});
     write_file(host + "lognow.txt", "");
     write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    write_file(
-        host + "info.1",
-        "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n19200\r\n0\r\nINTERNAL\r\n\r\n");
+    write_file(host + "info.1",
+               "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n19200\r\n0\r\n" +
+                   GetParam().driver_line + "\r\n\r\n");
   }
   testing::TempDir root;
   std::string host = root.path() + "/host/";
   std::string module = root.path() + "/module";
 };
 
-TEST_F(RemoteVisitTest, AScriptedVisitOverASocketWithTheSysopWatching) {
-  RemoteRun run(host, module);
+TEST_P(RemoteVisitTest, AScriptedVisitWithTheSysopWatching) {
+  RemoteRun run(host, module, GetParam().caller_on_terminal);
   ASSERT_TRUE(run.pump([&] { return run.caller_saw("<"); }));
   // The sysop gives ten minutes more before the caller's first key.
   run.sysop_types("\x1b[18~\x1b[18~");
@@ -161,6 +181,10 @@ TEST_F(RemoteVisitTest, AScriptedVisitOverASocketWithTheSysopWatching) {
   EXPECT_NE(testing::console_words(run.console_seen).find("Your command, Alice : H"),
             std::string::npos)
       << testing::visible(run.caller_seen);
+  // The FOSSIL service names itself to the sysop under the environment line.
+  EXPECT_EQ(testing::console_words(run.console_seen).find("Gravenholt line service, revision 1") !=
+                std::string::npos,
+            GetParam().driver_line == "FOSSIL");
 
   EXPECT_EQ(testing::read_players(host + "player.dat")[0].forest_fights, 9);
   EXPECT_EQ(testing::read_visitors(module + "/mox.pd").size(), 1u);
@@ -170,9 +194,9 @@ TEST_F(RemoteVisitTest, AScriptedVisitOverASocketWithTheSysopWatching) {
       << info;
 }
 
-TEST_F(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
+TEST_P(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
   const std::string players = read_file(host + "player.dat");
-  RemoteRun run(host, module);
+  RemoteRun run(host, module, GetParam().caller_on_terminal);
   run.caller_types("kkhap");
   ASSERT_TRUE(run.pump([&] { return run.caller_saw("Market"); }));
   run.hang_up();
@@ -184,11 +208,11 @@ TEST_F(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
   EXPECT_TRUE(read_file(host + "info.1").starts_with("x\r\n0\r\nx\r\nx\r\n30\r\n"));
 }
 
-TEST_F(RemoteVisitTest, EndingSignalsAreADroppedLine) {
+TEST_P(RemoteVisitTest, EndingSignalsAreADroppedLine) {
   const std::string players = read_file(host + "player.dat");
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(sig);
-    RemoteRun run(host, module);
+    RemoteRun run(host, module, GetParam().caller_on_terminal);
     run.caller_types("kkhap");
     ASSERT_TRUE(run.pump([&] { return run.caller_saw("Market"); }));
     run.send_signal(sig);
@@ -201,6 +225,17 @@ TEST_F(RemoteVisitTest, EndingSignalsAreADroppedLine) {
     EXPECT_EQ(read_file(host + "player.dat"), players);
   }
 }
+
+// Line 12 chooses the driver: exactly "FOSSIL" is the FOSSIL driver, anything
+// else (here also a lower-case "fossil") the internal UART driver.
+INSTANTIATE_TEST_SUITE_P(EachDriverAndLine, RemoteVisitTest,
+                         ::testing::Values(Setup{"FOSSIL", false}, Setup{"INTERNAL", false},
+                                           Setup{"FOSSIL", true}, Setup{"fossil", true}),
+                         [](const auto& setup) {
+                           return (setup.param.driver_line == "FOSSIL" ? std::string("Fossil")
+                                                                       : std::string("Uart")) +
+                                  (setup.param.caller_on_terminal ? "OnATerminal" : "OnASocket");
+                         });
 
 }  // namespace
 }  // namespace mox

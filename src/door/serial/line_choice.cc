@@ -1,5 +1,7 @@
 #include "door/serial/line_choice.h"
 
+#include <utility>
+
 namespace mox {
 
 std::string line_for_port(int port, const Text& driver_line, const EnvironmentLookup& getenv) {
@@ -8,6 +10,12 @@ std::string line_for_port(int port, const Text& driver_line, const EnvironmentLo
     return chosen;
   if (driver_line == "FOSSIL") return "stdio";
   return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv) {
+  return [driver_line, getenv = std::move(getenv)](int port, std::string* error) {
+    return LineDevice::open(line_for_port(port, driver_line, getenv), error);
+  };
 }
 
 }  // namespace mox

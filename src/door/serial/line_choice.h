@@ -5,14 +5,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/text.h"
+#include "platform/line_device.h"
 
 namespace mox {
 
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
 std::string line_for_port(int port, const Text& driver_line, const EnvironmentLookup& getenv);
+
+// Opens the line of a port, as the serial services do when a port is opened:
+// nothing (and a reason in `error`) when it cannot be had.
+using LineOpener = std::function<std::unique_ptr<LineDevice>(int port, std::string* error)>;
+
+LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv);
 
 }  // namespace mox

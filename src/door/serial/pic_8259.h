@@ -1,0 +1,46 @@
+// One emulated 8259 interrupt controller, as the PC's BIOS leaves it set up:
+// eight request lines in fixed priority (line 0 first), the mask register at
+// its second port, and the end-of-interrupt commands and the register select
+// at its first. Requests are edge-triggered: a line that rises is latched
+// until the processor takes it, or until the line falls again first.
+// Re-initialisation (ICW1-ICW4) is not offered: nothing in this program does it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace mox {
+
+class Pic8259 {
+ public:
+  Pic8259(uint8_t vector_base, uint8_t mask) : vector_base_(vector_base), mask_(mask) {}
+
+  // Offset 0 reads the request or in-service register (as last selected),
+  // offset 1 the mask.
+  uint8_t read(int offset) const;
+  // Offset 0 takes the end-of-interrupt commands and the register select,
+  // offset 1 the mask.
+  void write(int offset, uint8_t value);
+
+  void set_line(int line, bool level);
+  // The line the processor would be interrupted for now, if any.
+  std::optional<int> request() const;
+  // The processor takes the request on `line`: it moves to in-service, and
+  // the vector is the answer.
+  uint8_t acknowledge(int line);
+
+  uint8_t mask() const { return mask_; }
+  uint8_t requested() const { return requested_; }
+  uint8_t in_service() const { return in_service_; }
+  uint8_t vector_base() const { return vector_base_; }
+
+ private:
+  uint8_t vector_base_;
+  uint8_t mask_;
+  uint8_t levels_ = 0;
+  uint8_t requested_ = 0;
+  uint8_t in_service_ = 0;
+  bool read_in_service_ = false;
+};
+
+}  // namespace mox

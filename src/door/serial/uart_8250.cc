@@ -1,0 +1,198 @@
+#include "door/serial/uart_8250.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "door/serial/speed_codes.h"
+
+namespace mox {
+
+namespace {
+
+// At most this much waits on the wire in either direction before the line is
+// read again or written out: the caller cannot make the program hold more.
+constexpr std::size_t kWireLimit = 4096;
+
+constexpr uint8_t kDivisorLatch = 0x80;       // LCR
+constexpr uint8_t kReceivedData = 0x01;       // IER
+constexpr uint8_t kTransmitterEmpty = 0x02;   // IER
+constexpr uint8_t kLineStatusChange = 0x04;   // IER
+constexpr uint8_t kModemStatusChange = 0x08;  // IER
+constexpr uint8_t kOut2 = 0x08;               // MCR: lets the interrupt out onto the bus
+
+}  // namespace
+
+Uart8250::Uart8250(std::unique_ptr<LineDevice> line) : line_(std::move(line)) {
+  // What the modem shows when the chip is first looked at is no change.
+  if (line_) inputs_ = line_->modem_lines();
+}
+
+Uart8250::~Uart8250() {
+  flush_line();
+}
+
+uint8_t Uart8250::read(int offset) {
+  const bool latch = (line_control_ & kDivisorLatch) != 0;
+  switch (offset) {
+    case kData:
+      if (latch) return static_cast<uint8_t>(divisor_ & 0xFF);
+      data_ready_ = false;
+      return receiver_;
+    case kInterruptEnable:
+      return latch ? static_cast<uint8_t>(divisor_ >> 8) : interrupt_enable_;
+    case kInterruptId: {
+      const uint8_t id = interrupt_id();
+      if (id == 0x02) transmit_interrupt_ = false;  // seen, so it is over
+      return id;
+    }
+    case kLineControl:
+      return line_control_;
+    case kModemControl:
+      return modem_control_;
+    case kLineStatus: {
+      const uint8_t status = static_cast<uint8_t>((data_ready_ ? 0x01 : 0) | line_errors_ |
+                                                  (holding_full_ ? 0 : 0x60));
+      line_errors_ = 0;
+      return status;
+    }
+    case kModemStatus: {
+      const uint8_t status = modem_status();
+      modem_deltas_ = 0;
+      return status;
+    }
+    default:
+      return scratch_;
+  }
+}
+
+void Uart8250::write(int offset, uint8_t value) {
+  const bool latch = (line_control_ & kDivisorLatch) != 0;
+  switch (offset) {
+    case kData:
+      if (latch) {
+        divisor_ = static_cast<uint16_t>((divisor_ & 0xFF00) | value);
+      } else {
+        holding_ = value;
+        holding_full_ = true;
+        transmit_interrupt_ = false;
+      }
+      break;
+    case kInterruptEnable:
+      if (latch) {
+        divisor_ = static_cast<uint16_t>((divisor_ & 0x00FF) | value << 8);
+      } else {
+        const uint8_t before = interrupt_enable_;
+        interrupt_enable_ = value & 0x0F;
+        // Switching the transmitter interrupt on while the holding register is
+        // empty asks for a byte at once.
+        if (!(value & kTransmitterEmpty)) {
+          transmit_interrupt_ = false;
+        } else if (!(before & kTransmitterEmpty) && !holding_full_) {
+          transmit_interrupt_ = true;
+        }
+      }
+      break;
+    case kLineControl:
+      line_control_ = value;
+      if (!(value & kDivisorLatch)) apply_line_settings();
+      break;
+    case kModemControl:
+      modem_control_ = value & 0x1F;
+      if (line_ && (value & 0x03) != applied_outputs_) {
+        applied_outputs_ = value & 0x03;
+        line_->set_modem_outputs((value & 0x01) != 0, (value & 0x02) != 0);
+      }
+      break;
+    case kScratch:
+      scratch_ = value;
+      break;
+    default:
+      break;  // the identification, line status and modem status registers are read-only
+  }
+}
+
+uint8_t Uart8250::interrupt_id() const {
+  if ((interrupt_enable_ & kLineStatusChange) && line_errors_ != 0) return 0x06;
+  if ((interrupt_enable_ & kReceivedData) && data_ready_) return 0x04;
+  if ((interrupt_enable_ & kTransmitterEmpty) && transmit_interrupt_) return 0x02;
+  if ((interrupt_enable_ & kModemStatusChange) && modem_deltas_ != 0) return 0x00;
+  return 0x01;
+}
+
+uint8_t Uart8250::modem_status() const {
+  return static_cast<uint8_t>(modem_deltas_ | (inputs_.cts ? 0x10 : 0) | (inputs_.dsr ? 0x20 : 0) |
+                              (inputs_.ring ? 0x40 : 0) | (inputs_.dcd ? 0x80 : 0));
+}
+
+bool Uart8250::interrupt_line() const {
+  return (modem_control_ & kOut2) && !(interrupt_id() & 0x01);
+}
+
+void Uart8250::apply_line_settings() {
+  const uint8_t format = line_control_ & 0x3F;
+  if (!line_ || divisor_ == 0) return;
+  if (divisor_ == applied_divisor_ && format == applied_format_) return;
+  applied_divisor_ = divisor_;
+  applied_format_ = format;
+  char parity = 'N';
+  if (format & 0x08) {
+    static constexpr char kParity[4] = {'O', 'E', 'M', 'S'};
+    parity = kParity[(format >> 4) & 0x03];
+  }
+  line_->set_line(kUartBaseRate / divisor_, 5 + (format & 0x03), parity, (format & 0x04) ? 2 : 1);
+}
+
+void Uart8250::sample_line() {
+  LineDevice::ModemLines now;
+  if (line_) {
+    uint8_t buffer[512];
+    while (wire_in_.size() < kWireLimit) {
+      const int n = line_->read_available(
+          buffer, static_cast<int>(std::min(sizeof buffer, kWireLimit - wire_in_.size())));
+      if (n <= 0) break;
+      wire_in_.insert(wire_in_.end(), buffer, buffer + n);
+    }
+    now = line_->modem_lines();
+    // Without modem lines the connection stays up until its last bytes are in.
+    if (!line_->has_modem_lines() && !wire_in_.empty()) now.dcd = now.dsr = true;
+  }
+  if (now.cts != inputs_.cts) modem_deltas_ |= 0x01;
+  if (now.dsr != inputs_.dsr) modem_deltas_ |= 0x02;
+  if (inputs_.ring && !now.ring) modem_deltas_ |= 0x04;
+  if (now.dcd != inputs_.dcd) modem_deltas_ |= 0x08;
+  inputs_ = now;
+}
+
+bool Uart8250::step() {
+  bool moved = false;
+  if (holding_full_) {
+    if (line_) wire_out_ += static_cast<char>(holding_);
+    holding_full_ = false;
+    if (interrupt_enable_ & kTransmitterEmpty) transmit_interrupt_ = true;
+    if (wire_out_.size() >= kWireLimit) flush_line();
+    moved = true;
+  }
+  if (!data_ready_ && !wire_in_.empty()) {
+    receiver_ = wire_in_.front();
+    wire_in_.pop_front();
+    data_ready_ = true;
+    moved = true;
+  }
+  return moved;
+}
+
+void Uart8250::flush_line() {
+  if (line_ && !wire_out_.empty()) line_->write_all(wire_out_);
+  wire_out_.clear();
+}
+
+void Uart8250::drain_line() {
+  flush_line();
+  if (line_) line_->drain();
+}
+
+void Uart8250::raise_line_condition(uint8_t bits) {
+  line_errors_ |= bits & 0x1E;
+}
+
+}  // namespace mox

@@ -1,0 +1,93 @@
+// One emulated 8250 UART whose line side is a Linux line device. The program
+// sees the chip's registers; the emulation moves bytes between them and the
+// line when it is told that time passes (step): a byte written to the
+// transmitter holding register goes out on the line, and a byte from the line
+// appears in the receiver buffer with data ready. The modem status register
+// shows the line's modem inputs (DCD is the caller's carrier); the divisor and
+// the line control register give a tty its speed and character format.
+//
+// What is transmitted is gathered and written to the line in one write when
+// the lines are next looked at (flush_line), so a text leaves in one system
+// call rather than one per byte. The modem control register's loopback mode
+// is not emulated; a receiver never overruns, because the next byte waits on
+// the line until the receiver buffer has been read.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/line_device.h"
+
+namespace mox {
+
+class Uart8250 {
+ public:
+  // Register offsets from the base address.
+  enum Register : int {
+    kData = 0,             // receiver buffer / transmitter holding; divisor low with DLAB
+    kInterruptEnable = 1,  // divisor high with DLAB
+    kInterruptId = 2,
+    kLineControl = 3,
+    kModemControl = 4,
+    kLineStatus = 5,
+    kModemStatus = 6,
+    kScratch = 7,
+  };
+
+  // `line` may be null: nothing is connected, and what is sent is lost.
+  explicit Uart8250(std::unique_ptr<LineDevice> line);
+  ~Uart8250();
+  Uart8250(const Uart8250&) = delete;
+  Uart8250& operator=(const Uart8250&) = delete;
+
+  uint8_t read(int offset);
+  void write(int offset, uint8_t value);
+
+  // The chip's interrupt output as it reaches the bus: gated by OUT2.
+  bool interrupt_line() const;
+
+  // Reads the modem inputs and whatever has arrived on the line.
+  void sample_line();
+  // One byte moves each way where it can; false when nothing moved.
+  bool step();
+  // Writes what was transmitted since the last time.
+  void flush_line();
+  // flush_line, then waits until the line has sent it all.
+  void drain_line();
+
+  LineDevice* line() const { return line_.get(); }
+  // A line status condition (overrun 02h, parity 04h, framing 08h, break 10h)
+  // as the line would show it; a Linux line device reports none of them.
+  void raise_line_condition(uint8_t bits);
+
+ private:
+  uint8_t interrupt_id() const;
+  uint8_t modem_status() const;
+  void apply_line_settings();
+
+  std::unique_ptr<LineDevice> line_;
+  std::deque<uint8_t> wire_in_;
+  std::string wire_out_;
+
+  uint8_t receiver_ = 0;
+  bool data_ready_ = false;
+  uint8_t line_errors_ = 0;  // LSR bits 1-4
+  uint8_t holding_ = 0;
+  bool holding_full_ = false;
+  bool transmit_interrupt_ = false;
+  uint8_t interrupt_enable_ = 0;
+  uint8_t line_control_ = 0;
+  uint8_t modem_control_ = 0;
+  uint8_t scratch_ = 0;
+  uint16_t divisor_ = 0;  // 0: not programmed yet
+  LineDevice::ModemLines inputs_;
+  uint8_t modem_deltas_ = 0;
+  // What the line device was last given, so each change reaches it once.
+  uint16_t applied_divisor_ = 0;
+  uint8_t applied_format_ = 0;
+  uint8_t applied_outputs_ = 0x03;  // Linux raises DTR and RTS when it opens a tty
+};
+
+}  // namespace mox
