@@ -26,7 +26,8 @@ demo: build
 
 # Processor time of a visit waiting 10 s for a key (a measurement, not a test).
 bench: build
-	build/mox-idle-bench build/mox . 10
+	build/mox-idle-bench build/mox . 10 INTERNAL
+	build/mox-idle-bench build/mox . 10 FOSSIL
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

@@ -3,7 +3,10 @@
 // a socket and the sysop's console on a pseudo-terminal, lets it wait at its
 // first pause for the given seconds, and reports the processor time it used.
 //
-//   mox-idle-bench PATH/TO/mox SOURCE_DIR [SECONDS]
+//   mox-idle-bench PATH/TO/mox SOURCE_DIR [SECONDS [DRIVER_LINE]]
+//
+// DRIVER_LINE is the drop file's line 12: FOSSIL, or anything else for the
+// internal UART driver (the default).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   const std::string mox = argv[1];
   const fs::path source = argv[2];
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  const std::string driver_line = argc > 4 ? argv[4] : "INTERNAL";
 
   char pattern[] = "/tmp/mox-bench-XXXXXX";
   const fs::path board = ::mkdtemp(pattern);
@@ -77,7 +81,8 @@ int main(int argc, char** argv) {
   write_file(board / "host/lognow.txt", "");
   write_file(board / "host/node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
   write_file(board / "host/info.1",
-             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\nINTERNAL\r\n\r\n");
+             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\n" + driver_line +
+                 "\r\n\r\n");
 
   int pair[2];
   int console = -1, slave = -1;
@@ -119,9 +124,11 @@ int main(int argc, char** argv) {
   const long after = cpu_us(child);
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("waited %.1f s for a key: the visit used %.1f ms of processor time (%.3f%%)\n",
-              waited, static_cast<double>(after - before) / 1000,
-              100.0 * static_cast<double>(after - before) / (waited * 1e6));
+  std::printf(
+      "%s driver: waited %.1f s for a key: the visit used %.1f ms of processor time (%.3f%%)\n",
+      driver_line == "FOSSIL" ? "FOSSIL" : "internal UART", waited,
+      static_cast<double>(after - before) / 1000,
+      100.0 * static_cast<double>(after - before) / (waited * 1e6));
 
   ::close(pair[0]);  // the caller hangs up; the visit ends without saving
   int status = 0;

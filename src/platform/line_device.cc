@@ -61,22 +61,22 @@ LineDevice::LineDevice(int in_fd, int out_fd, bool owned)
   modem_lines_ = tty_ && ::ioctl(in_fd_, TIOCMGET, &lines) == 0;
 }
 
-std::unique_ptr<LineDevice> LineDevice::open(const std::string& spec, std::string* error) {
-  if (spec == "stdio") return std::unique_ptr<LineDevice>(new LineDevice(0, 1, false));
-  if (spec.starts_with("fd:")) {
+std::unique_ptr<LineDevice> LineDevice::open(const std::string& line_name, std::string* error) {
+  if (line_name == "stdio") return std::unique_ptr<LineDevice>(new LineDevice(0, 1, false));
+  if (line_name.starts_with("fd:")) {
     char* end = nullptr;
-    const long fd = std::strtol(spec.c_str() + 3, &end, 10);
-    if (end == spec.c_str() + 3 || *end != '\0' || fd < 0 ||
+    const long fd = std::strtol(line_name.c_str() + 3, &end, 10);
+    if (end == line_name.c_str() + 3 || *end != '\0' || fd < 0 ||
         ::fcntl(static_cast<int>(fd), F_GETFD) < 0) {
-      if (error) *error = spec + ": not an open descriptor";
+      if (error) *error = line_name + ": not an open descriptor";
       return nullptr;
     }
     return std::unique_ptr<LineDevice>(
         new LineDevice(static_cast<int>(fd), static_cast<int>(fd), false));
   }
-  const int fd = ::open(spec.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(line_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = spec + ": " + std::strerror(errno);
+    if (error) *error = line_name + ": " + std::strerror(errno);
     return nullptr;
   }
   return std::unique_ptr<LineDevice>(new LineDevice(fd, fd, true));

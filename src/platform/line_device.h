@@ -12,9 +12,9 @@ namespace mox {
 
 class LineDevice {
  public:
-  // `spec` is "stdio", "fd:K" or the path of a character device. Nothing
+  // `line_name` is "stdio", "fd:K" or the path of a character device. Nothing
   // (and a reason in `error`) when it cannot be opened.
-  static std::unique_ptr<LineDevice> open(const std::string& spec, std::string* error);
+  static std::unique_ptr<LineDevice> open(const std::string& line_name, std::string* error);
   ~LineDevice();
   LineDevice(const LineDevice&) = delete;
   LineDevice& operator=(const LineDevice&) = delete;
