@@ -92,12 +92,13 @@ class RemoteRun {
     ::close(caller_);
     caller_ = -1;
   }
-  // Reads both sides until `done` holds or the program ends; false on time-out.
+  // Reads both sides until `done` holds; once the program has ended, until
+  // everything it wrote has been read. False on time-out.
   template <typename Done>
   bool pump(Done done, int limit_ms = 10000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     while (std::chrono::steady_clock::now() < until) {
-      if (done()) return true;
+      if (exit_code < 0 && done()) return true;
       struct pollfd fds[2] = {{console_, POLLIN, 0}, {caller_, POLLIN, 0}};
       ::poll(fds, caller_ >= 0 ? 2 : 1, 50);
       char buffer[4096];
@@ -118,9 +119,12 @@ class RemoteRun {
           exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         }
       }
-      // Once the program has ended, what it wrote is read when both sides stay quiet.
-      quiet_rounds_ = quiet ? quiet_rounds_ + 1 : 0;
-      if (exit_code >= 0 && quiet_rounds_ >= 4) return done();
+      // After the end, what the program wrote is all read once both sides
+      // have stayed quiet for a few rounds.
+      if (exit_code >= 0) {
+        quiet_rounds_ = quiet ? quiet_rounds_ + 1 : 0;
+        if (quiet_rounds_ >= 4) return done();
+      }
     }
     return false;
   }
