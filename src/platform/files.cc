@@ -101,7 +101,12 @@ std::string find_existing(const std::string& path) {
 }
 
 void require_directory(const std::string& path) {
-  if (!directory_exists(path)) fail_file_operation(ENOENT, "change directory", path + "/x");
+  // A change of directory knows only one failure, "path not found"; an empty
+  // name is no exception.
+  if (!directory_exists(path)) {
+    throw RuntimeError(error_code::kPathNotFound,
+                       "change directory " + path + ": no such directory");
+  }
 }
 
 std::string current_directory() {

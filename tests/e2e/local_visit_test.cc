@@ -116,6 +116,8 @@ TEST_F(LocalVisitTest, FailedFileOperationsEndWithTheirRuntimeError) {
     int code;
   } cases[] = {
       {"no module directory", {"1", host, root.path() + "/nowhere"}, 3},
+      {"an empty module directory", {"1", host, ""}, 3},
+      {"no module directory given", {"1", host}, 3},
       {"no node file", {"2", host, module}, 2},
       {"no host directory", {"1", root.path() + "/gone/", module}, 3},
   };
