@@ -64,7 +64,7 @@ struct FdCloser {
 void fail_file_operation(int errno_value, std::string_view operation, const std::string& path) {
   int code = error_code::kWriteError;
   if (operation == "open" || operation == "create" || operation == "delete" ||
-      operation == "rename" || operation == "change directory") {
+      operation == "rename") {
     code = dos_error_for_open(errno_value, path);
   } else if (operation == "read") {
     code = error_code::kReadPastEnd;
