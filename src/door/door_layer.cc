@@ -127,7 +127,10 @@ void DoorLayer::present() {
 }
 
 void DoorLayer::console_write(std::string_view bytes) {
-  if (state_.ansi_local) {
+  // With nobody on the line the game's text is meant for this screen alone and
+  // is always interpreted, also in the installer, which has no start-up to
+  // turn on the console's copy.
+  if (state_.ansi_local || state_.local_mode) {
     ansi_.write(bytes);
   } else {
     screen_.put(std::string(bytes));
