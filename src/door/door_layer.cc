@@ -177,16 +177,12 @@ void DoorLayer::clear_screen() {
   present();
 }
 
-void DoorLayer::apply_local_colours() {
-  if (!state_.colour_apply) return;
-  screen_.set_foreground(state_.local_fg);
-  screen_.set_background(state_.local_bg);
-}
-
+// Each colour change touches only its own console colour: the other one may
+// have been set since by the game's text and stays as it is.
 void DoorLayer::set_foreground(int fg) {
   if (fg < 0 || fg > 31 || fg == state_.remote.fg) return;
   state_.local_fg = fg;
-  apply_local_colours();
+  if (state_.colour_apply) screen_.set_foreground(fg);
   const std::string bytes = foreground_change(state_.remote, fg);
   if (!state_.local_mode) send_text(bytes);
 }
@@ -194,7 +190,7 @@ void DoorLayer::set_foreground(int fg) {
 void DoorLayer::set_background(int bg) {
   if (bg < 0 || bg > 7 || bg == state_.remote.bg) return;
   state_.local_bg = bg;
-  apply_local_colours();
+  if (state_.colour_apply) screen_.set_background(bg);
   const std::string bytes = background_change(state_.remote, bg);
   if (!state_.local_mode) send_text(bytes);
 }
@@ -202,9 +198,14 @@ void DoorLayer::set_background(int bg) {
 void DoorLayer::set_colours(int fg, int bg) {
   if (fg < 0 || fg > 31 || bg < 0 || bg > 7) return;
   if (fg == state_.remote.fg && bg == state_.remote.bg) return;
+  if (fg == state_.remote.fg) return set_background(bg);
+  if (bg == state_.remote.bg) return set_foreground(fg);
   state_.local_fg = fg;
   state_.local_bg = bg;
-  apply_local_colours();
+  if (state_.colour_apply) {
+    screen_.set_foreground(fg);
+    screen_.set_background(bg);
+  }
   const std::string bytes = colours_change(state_.remote, fg, bg);
   if (!state_.local_mode) send_text(bytes);
 }

@@ -77,7 +77,6 @@ class DoorLayer : public Door {
   [[noreturn]] void carrier_lost();
   void console_write(std::string_view bytes);
   void plain_console_line(std::string_view text);
-  void apply_local_colours();
   void begin_status_row();
   void end_status_row();
   void present();

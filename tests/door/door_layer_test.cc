@@ -129,6 +129,26 @@ TEST_F(DoorLayerTest, OutputGoesToTheCallerAndTheConsoleCopy) {
   EXPECT_EQ(line->sent, "\x1b[2J");
 }
 
+TEST_F(DoorLayerTest, AColourChangeLeavesTheOtherConsoleColourAsTheGameSetIt) {
+  start();
+  const ScreenModel& screen = door.screen();
+  door.write("\x1b[0;31;44m");  // the game's text: red on blue
+  door.set_foreground(12);
+  EXPECT_EQ(screen.foreground(), 12);
+  EXPECT_EQ(screen.background(), 1);
+  door.write("\x1b[1;33m");
+  door.set_background(3);
+  EXPECT_EQ(screen.foreground(), 14);
+  EXPECT_EQ(screen.background(), 3);
+  door.write("\x1b[44m");
+  door.set_colours(15, 3);  // only the foreground differs from the caller's
+  EXPECT_EQ(screen.foreground(), 15);
+  EXPECT_EQ(screen.background(), 1);
+  door.set_colours(2, 0);
+  EXPECT_EQ(screen.foreground(), 2);
+  EXPECT_EQ(screen.background(), 0);
+}
+
 TEST_F(DoorLayerTest, StackedCommandsAndLineEditing) {
   start();
   const struct {
