@@ -46,6 +46,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
   state_.port_open = false;
   state_.comm_port = 0;
   state_.stacked_input = Text();
+  started_ = true;
   screen_.set_window(1, kStatusRow - 1);
   screen_.clear_window();
   state_.status_node = 1;
@@ -264,7 +265,8 @@ uint8_t DoorLayer::wait_key() {
       c = 0;
       if (!key->extended) {
         c = key->code;
-      } else if (key->code >= 59 && key->code <= 68) {
+      } else if (started_ && key->code >= 59 && key->code <= 68) {
+        // The sysop's keys act on a visit; the installer has none.
         c = sysop_key(key->code - 58);
       }
     }

@@ -90,6 +90,7 @@ class DoorLayer : public Door {
   KeyDecoder decoder_;
   std::unique_ptr<SerialDriver> driver_;
   Text fossil_identification_;
+  bool started_ = false;
   int saved_column_ = 1, saved_row_ = 1;
   int saved_fg_ = 7, saved_bg_ = 0;
 };

@@ -240,6 +240,17 @@ TEST_F(DoorLayerTest, F1TogglesTheHelpLine) {
   EXPECT_TRUE(status_row().starts_with(" F1=Help"));
 }
 
+TEST_F(DoorLayerTest, WithoutAStartUpTheFunctionKeysDoNothing) {
+  door.set_local();  // the installer's door
+  console.type(kF1 + kF1 + kF2 + "x" + kF7 + kF10 + "k");
+  EXPECT_EQ(door.read_key(), 'x');
+  EXPECT_EQ(door.read_key(), 'k');
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(door.screen().row_text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(door.state().time_adjust, 0);
+  EXPECT_FALSE(door.visit_over);
+}
+
 TEST_F(DoorLayerTest, F10EjectsAtTheNextKey) {
   start();
   line->sent.clear();
