@@ -46,6 +46,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
   state_.port_open = false;
   state_.comm_port = 0;
   state_.stacked_input = Text();
+  started_ = true;
   screen_.set_window(1, kStatusRow - 1);
   screen_.clear_window();
   state_.status_node = 1;
@@ -127,7 +128,10 @@ void DoorLayer::present() {
 }
 
 void DoorLayer::console_write(std::string_view bytes) {
-  if (state_.ansi_local) {
+  // With nobody on the line the game's text is meant for this screen alone and
+  // is always interpreted, also in the installer, which has no start-up to
+  // turn on the console's copy.
+  if (state_.ansi_local || state_.local_mode) {
     ansi_.write(bytes);
   } else {
     screen_.put(std::string(bytes));
@@ -174,16 +178,12 @@ void DoorLayer::clear_screen() {
   present();
 }
 
-void DoorLayer::apply_local_colours() {
-  if (!state_.colour_apply) return;
-  screen_.set_foreground(state_.local_fg);
-  screen_.set_background(state_.local_bg);
-}
-
+// Each colour change touches only its own console colour: the other one may
+// have been set since by the game's text and stays as it is.
 void DoorLayer::set_foreground(int fg) {
   if (fg < 0 || fg > 31 || fg == state_.remote.fg) return;
   state_.local_fg = fg;
-  apply_local_colours();
+  if (state_.colour_apply) screen_.set_foreground(fg);
   const std::string bytes = foreground_change(state_.remote, fg);
   if (!state_.local_mode) send_text(bytes);
 }
@@ -191,7 +191,7 @@ void DoorLayer::set_foreground(int fg) {
 void DoorLayer::set_background(int bg) {
   if (bg < 0 || bg > 7 || bg == state_.remote.bg) return;
   state_.local_bg = bg;
-  apply_local_colours();
+  if (state_.colour_apply) screen_.set_background(bg);
   const std::string bytes = background_change(state_.remote, bg);
   if (!state_.local_mode) send_text(bytes);
 }
@@ -199,9 +199,14 @@ void DoorLayer::set_background(int bg) {
 void DoorLayer::set_colours(int fg, int bg) {
   if (fg < 0 || fg > 31 || bg < 0 || bg > 7) return;
   if (fg == state_.remote.fg && bg == state_.remote.bg) return;
+  if (fg == state_.remote.fg) return set_background(bg);
+  if (bg == state_.remote.bg) return set_foreground(fg);
   state_.local_fg = fg;
   state_.local_bg = bg;
-  apply_local_colours();
+  if (state_.colour_apply) {
+    screen_.set_foreground(fg);
+    screen_.set_background(bg);
+  }
   const std::string bytes = colours_change(state_.remote, fg, bg);
   if (!state_.local_mode) send_text(bytes);
 }
@@ -260,7 +265,8 @@ uint8_t DoorLayer::wait_key() {
       c = 0;
       if (!key->extended) {
         c = key->code;
-      } else if (key->code >= 59 && key->code <= 68) {
+      } else if (started_ && key->code >= 59 && key->code <= 68) {
+        // The sysop's keys act on a visit; the installer has none.
         c = sysop_key(key->code - 58);
       }
     }

@@ -77,7 +77,6 @@ class DoorLayer : public Door {
   [[noreturn]] void carrier_lost();
   void console_write(std::string_view bytes);
   void plain_console_line(std::string_view text);
-  void apply_local_colours();
   void begin_status_row();
   void end_status_row();
   void present();
@@ -91,6 +90,7 @@ class DoorLayer : public Door {
   KeyDecoder decoder_;
   std::unique_ptr<SerialDriver> driver_;
   Text fossil_identification_;
+  bool started_ = false;
   int saved_column_ = 1, saved_row_ = 1;
   int saved_fg_ = 7, saved_bg_ = 0;
 };

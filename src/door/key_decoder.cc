@@ -9,6 +9,9 @@ namespace mox {
 namespace {
 
 constexpr uint8_t kF1 = 59;
+// A terminal's Backspace key sends DEL; the PC keyboard's sends BS.
+constexpr uint8_t kDelete = 127;
+constexpr uint8_t kBackspace = 8;
 // A longer sequence is no key we know; stop collecting it.
 constexpr std::size_t kLongestSequence = 16;
 
@@ -45,6 +48,7 @@ bool complete(const std::string& s) {
 
 std::optional<ConsoleKey> KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
   if (sequence_.empty()) {
+    if (byte == kDelete) return ConsoleKey{false, kBackspace};
     if (byte != 27) return ConsoleKey{false, byte};
     sequence_.assign(1, static_cast<char>(27));
     esc_at_ms_ = now_ms;

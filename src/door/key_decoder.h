@@ -1,8 +1,9 @@
 // Turns the bytes a terminal sends for the sysop's keys into keys: plain
-// bytes pass through, F1-F10 become extended keys 59-68 (from the xterm forms
-// ESC O P..S and ESC [15~..ESC [21~ and the Linux console's ESC [[A..ESC [[E),
-// and every other escape sequence is swallowed. A lone ESC is a key of its
-// own once no further byte has come for kEscTimeoutMs.
+// bytes pass through (DEL, which a terminal's Backspace key sends, as BS),
+// F1-F10 become extended keys 59-68 (from the xterm forms ESC O P..S and
+// ESC [15~..ESC [21~ and the Linux console's ESC [[A..ESC [[E), and every
+// other escape sequence is swallowed. A lone ESC is a key of its own once no
+// further byte has come for kEscTimeoutMs.
 #pragma once
 
 #include <cstdint>

@@ -37,7 +37,7 @@ void LocalAnsi::write(std::string_view text) {
     } else if (byte == 9) {
       do {
         screen_.put(' ');
-      } while (screen_.column() % 8 != 0 && screen_.column() != 1);
+      } while (screen_.column() % 8 != 0);
     } else if (byte == 27) {
       in_escape_ = true;
       just_saw_esc_ = true;

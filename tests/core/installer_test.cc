@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "door/door_layer.h"
 #include "platform/files.h"
+#include "support/door_fakes.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -91,6 +93,28 @@ TEST_F(InstallerTest, TheMenuAsksForThePathFirstAndQuitsOnZero) {
   EXPECT_NE(shown.find("1) Path to K.E.S.H.: " + host), std::string::npos);
   EXPECT_NE(shown.find("compiled: 18:51...8-05-95...v2.52"), std::string::npos);
   EXPECT_NE(read_file(host + "3rdparty.dat").find(entry()), std::string::npos);
+}
+
+// The installer's door has had no start-up, yet its colour codes and the
+// path field's cursor moves are interpreted on the console.
+TEST_F(InstallerTest, TheConsoleShowsTheMenuInColourAndThePathInItsField) {
+  testing::FakeConsole console;
+  console.gone = true;  // past the script the console is gone, and the run ends
+  DoorLayer local(console, clock);
+  local.set_local();
+  TextOps local_io(local, clock);
+  Installer on_console(local_io);
+  console.type("1" + dir.path() + "/nowhere\r");
+  EXPECT_THROW(on_console.run(), CarrierLost);
+  const ScreenModel& screen = local.screen();
+  EXPECT_EQ(screen.row_text(1), std::string(80, ' '));
+  // The field after the label is blank again for the second try.
+  EXPECT_EQ(screen.row_text(2), "1) Path to K.E.S.H.: " + std::string(59, ' '));
+  EXPECT_EQ(screen.cell(1, 2).fg, 2);
+  EXPECT_EQ(screen.cell(2, 2).fg, 8);
+  EXPECT_EQ(screen.row_text(4).substr(0, 21), "2)    Install Gravenh");
+  const std::string drawn = testing::console_words(console.drawn);
+  EXPECT_NE(drawn.find("Incorrect Path"), std::string::npos) << drawn;
 }
 
 TEST_F(InstallerTest, AMissingListEndsWithItsRuntimeError) {

@@ -129,6 +129,26 @@ TEST_F(DoorLayerTest, OutputGoesToTheCallerAndTheConsoleCopy) {
   EXPECT_EQ(line->sent, "\x1b[2J");
 }
 
+TEST_F(DoorLayerTest, AColourChangeLeavesTheOtherConsoleColourAsTheGameSetIt) {
+  start();
+  const ScreenModel& screen = door.screen();
+  door.write("\x1b[0;31;44m");  // the game's text: red on blue
+  door.set_foreground(12);
+  EXPECT_EQ(screen.foreground(), 12);
+  EXPECT_EQ(screen.background(), 1);
+  door.write("\x1b[1;33m");
+  door.set_background(3);
+  EXPECT_EQ(screen.foreground(), 14);
+  EXPECT_EQ(screen.background(), 3);
+  door.write("\x1b[44m");
+  door.set_colours(15, 3);  // only the foreground differs from the caller's
+  EXPECT_EQ(screen.foreground(), 15);
+  EXPECT_EQ(screen.background(), 1);
+  door.set_colours(2, 0);
+  EXPECT_EQ(screen.foreground(), 2);
+  EXPECT_EQ(screen.background(), 0);
+}
+
 TEST_F(DoorLayerTest, StackedCommandsAndLineEditing) {
   start();
   const struct {
@@ -218,6 +238,17 @@ TEST_F(DoorLayerTest, F1TogglesTheHelpLine) {
   console.type(kF1 + "k");
   door.read_key();
   EXPECT_TRUE(status_row().starts_with(" F1=Help"));
+}
+
+TEST_F(DoorLayerTest, WithoutAStartUpTheFunctionKeysDoNothing) {
+  door.set_local();  // the installer's door
+  console.type(kF1 + kF1 + kF2 + "x" + kF7 + kF10 + "k");
+  EXPECT_EQ(door.read_key(), 'x');
+  EXPECT_EQ(door.read_key(), 'k');
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(door.screen().row_text(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(door.state().time_adjust, 0);
+  EXPECT_FALSE(door.visit_over);
 }
 
 TEST_F(DoorLayerTest, F10EjectsAtTheNextKey) {

@@ -30,6 +30,7 @@ TEST(KeyDecoder, FunctionKeysOfBothTerminalsAndNothingElse) {
     std::vector<ConsoleKey> keys;
   } cases[] = {
       {"plain", "a\r", {a, {false, '\r'}}},
+      {"backspace as the terminal sends it", "a\x7f\b", {a, {false, 8}, {false, 8}}},
       {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOS", {f1, f2, f4}},
       {"xterm F5-F10", "\x1b[15~\x1b[18~\x1b[19~\x1b[21~", {f5, f7, f8, f10}},
       {"linux console", "\x1b[[A\x1b[[E", {f1, f5}},

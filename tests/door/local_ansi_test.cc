@@ -67,13 +67,22 @@ TEST_F(LocalAnsiTest, ClearMoveAndTabs) {
     EXPECT_EQ(screen.row(), m.row);
   }
 
-  screen.move_to(1, 2);
+  // A tab writes blanks until the cursor stands on a column that is a
+  // multiple of 8; from column 80 the blank wraps and the next line fills to 8.
+  const struct {
+    int column, row;
+    int column_after, row_after;
+  } tabs[] = {{1, 2, 8, 2}, {8, 3, 16, 3}, {79, 4, 80, 4}, {80, 5, 8, 6}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.column);
+    screen.move_to(t.column, t.row);
+    ansi.write("\t");
+    EXPECT_EQ(screen.column(), t.column_after);
+    EXPECT_EQ(screen.row(), t.row_after);
+  }
+  screen.move_to(1, 7);
   ansi.write("\tx");
-  EXPECT_EQ(screen.row_text(2).substr(0, 8), "       x");
-  screen.move_to(8, 3);
-  ansi.write("\ty");
-  EXPECT_EQ(screen.column(), 17);
-  EXPECT_EQ(screen.row_text(3).substr(7, 9), "        y");
+  EXPECT_EQ(screen.row_text(7).substr(0, 8), "       x");
 }
 
 TEST_F(LocalAnsiTest, SaveRestoreAndClearToEndOfLine) {
