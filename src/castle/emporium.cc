@@ -19,18 +19,25 @@ void set_magic_points(PlayerRecord& p, int32_t points) {
   p.skill_uses[kMagicSlot] = static_cast<uint8_t>(points);
 }
 
+// Roscoe names his offer in two lines; false when the caller turns it down.
+bool roscoe_offers(TextOps& io, const Text& first, const Text& second) {
+  io.write_line("He glances up at you and smiles.");
+  io.write_line(" ");
+  io.write_line(first);
+  io.write_line(second);
+  io.write_line(" ");
+  if (io.ask_yes_no("Yes or No")) return true;
+  io.write_line("Perhaps some other time.");
+  io.more_pause();
+  return false;
+}
+
 void buy_points(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   const int32_t price = emporium_buy_price(visit.price_mood);
-  io.write_line("He glances up at you and smiles.");
-  io.write_line(" ");
-  io.write_line("`7\"`4For today only, how would you like magic Use Points");
-  io.write_line("`4 for the mere price of " + int_to_text(price) + " gold?`7\"");
-  io.write_line(" ");
-  if (!io.ask_yes_no("Yes or No")) {
-    io.write_line("Perhaps some other time.");
-    io.more_pause();
+  if (!roscoe_offers(io, "`7\"`4For today only, how would you like magic Use Points",
+                     "`4 for the mere price of " + int_to_text(price) + " gold?`7\"")) {
     return;
   }
   const int32_t most = points_affordable(p.gold, price, magic_points(p));
@@ -53,14 +60,8 @@ void sell_points(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   const int32_t price = emporium_sell_price(visit.price_mood);
-  io.write_line("He glances up at you and smiles.");
-  io.write_line(" ");
-  io.write_line("`7\"`4For today only, we are buying magic Use Points for");
-  io.write_line("`4 the astounding fee of " + int_to_text(price) + " gold!`7\"");
-  io.write_line(" ");
-  if (!io.ask_yes_no("Yes or No")) {
-    io.write_line("Perhaps some other time.");
-    io.more_pause();
+  if (!roscoe_offers(io, "`7\"`4For today only, we are buying magic Use Points for",
+                     "`4 the astounding fee of " + int_to_text(price) + " gold!`7\"")) {
     return;
   }
   const int8_t points = magic_points(p);
