@@ -2,7 +2,7 @@
 # and one under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-plain test-sanitized demo bench clean format
+.PHONY: all build test layers test-plain test-sanitized demo bench clean format format-check
 
 all: build
 
@@ -10,7 +10,11 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j $(JOBS)
 
-test: test-plain test-sanitized
+test: layers test-plain test-sanitized
+
+# Every include points down a layer.
+layers:
+	tools/check_layers.sh
 
 test-plain: build
 	cd build && ctest --output-on-failure -j $(JOBS)

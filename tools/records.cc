@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "data/player_record.h"
 #include "data/visitor_record.h"
 #include "platform/files.h"

@@ -4,9 +4,9 @@
 // other way round.
 #include <initializer_list>
 
+#include "base/numbers.h"
 #include "castle/location.h"
 #include "castle/tavern.h"
-#include "core/numbers.h"
 
 namespace mox {
 

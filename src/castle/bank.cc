@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/numbers.h"
 #include "castle/death.h"
-#include "core/numbers.h"
+#include "castle/location.h"
 #include "data/end_visit.h"
 #include "data/news.h"
-#include "presentation/menu.h"
-#include "presentation/number_format.h"
-#include "presentation/section.h"
+#include "screens/menu.h"
+#include "screens/section.h"
+#include "text/number_format.h"
 
 namespace mox {
 
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t kAll = 1;
 constexpr std::size_t kThiefSlot = 2;
 constexpr uint8_t kThiefClass = 3;
-
-enum class Leave { kNo, kYes };
 
 struct Counter {
   const char* question;  // followed by "ma'am?" or "sir?"
@@ -76,7 +75,7 @@ void teller_stick(Visit& visit, const Counter& counter) {
   visit.player.hit_points = 1;
 }
 
-Leave serve(Visit& visit, const Counter& counter) {
+Next serve(Visit& visit, const Counter& counter) {
   TextOps& io = visit.io;
   PlayerRecord& player = visit.player;
   io.clear_screen();
@@ -94,19 +93,19 @@ Leave serve(Visit& visit, const Counter& counter) {
   int32_t& to = player.*counter.to;
   if (amount < 0) {
     teller_stick(visit, counter);
-    return Leave::kYes;
+    return Next::kLeave;
   }
   if (amount == kAll) {
     transfer(from, to, from);
   } else if (amount > from) {
     io.write_line(counter.too_much);
     io.more_pause();
-    return Leave::kNo;
+    return Next::kStay;
   } else {
     transfer(from, to, amount);
   }
   teller_thanks(visit);
-  return Leave::kNo;
+  return Next::kStay;
 }
 
 [[noreturn]] void jail(Visit& visit) {
@@ -127,13 +126,13 @@ Leave serve(Visit& visit, const Counter& counter) {
 
 enum class Method { kBruteForce, kCunning };
 
-Leave rob(Visit& visit) {
+Next rob(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& player = visit.player;
   if (player.skill_class != kThiefClass) {
     io.write_line("What?  Do you think you are a thief?");
     io.more_pause();
-    return Leave::kNo;
+    return Next::kStay;
   }
   io.write_line("Your mind splits in two.  One half is shocked at the very idea; the");
   io.write_line("other is already working out how to pull off the bank job.");
@@ -145,7 +144,7 @@ Leave rob(Visit& visit) {
   if (choice == '3') {
     io.write_line("Oh well... maybe you'll pull off the job tomorrow...");
     io.more_pause();
-    return Leave::kNo;
+    return Next::kStay;
   }
 
   const Method method = choice == '1' ? Method::kBruteForce : Method::kCunning;
@@ -173,7 +172,7 @@ Leave rob(Visit& visit) {
     io.write_line("Yo! Lamer!  I just said you only had " + int_to_text(uses) + "! Shaddup!");
     io.write_line("You run out of the bank, confused, before anyone can catch you.");
     io.more_pause();
-    return Leave::kNo;
+    return Next::kStay;
   }
 
   // The uses are at most 127 here, so the bound of the draw always fits.
@@ -192,37 +191,28 @@ Leave rob(Visit& visit) {
   player.gold = saturate32(int64_t{player.gold} + loot);
   io.write_line("You quickly pocket " + int_to_text(loot) + " gold, and haul your haul away.");
   io.more_pause();
-  return Leave::kYes;
+  return Next::kLeave;
+}
+
+Next deposit(Visit& visit) {
+  return serve(visit, kDeposit);
+}
+Next withdraw(Visit& visit) {
+  return serve(visit, kWithdraw);
+}
+
+void show_balances(Visit& visit) {
+  visit.io.write_line("Gold on Hand: " + format_number(visit.player.gold) +
+                      "    Gold in Bank: " + format_number(visit.player.bank));
+  visit.io.write_line();
 }
 
 }  // namespace
 
 void visit_bank(Visit& visit) {
-  TextOps& io = visit.io;
-  for (Leave leave = Leave::kNo; leave == Leave::kNo;) {
-    show_section(visit, "bank");
-    io.write_line("Gold on Hand: " + format_number(visit.player.gold) +
-                  "    Gold in Bank: " + format_number(visit.player.bank));
-    io.write_line();
-    visit.menu_keys = KeySet("DRW?");
-    visit.last_key = menu_prompt(visit, PromptStart::kEmptyLine, "Ye Olde Bank", visit.menu_keys);
-    switch (visit.last_key) {
-      case 'D':
-        leave = serve(visit, kDeposit);
-        break;
-      case 'W':
-        leave = serve(visit, kWithdraw);
-        break;
-      case 'R':
-        leave = Leave::kYes;
-        break;
-      case '2':
-        leave = rob(visit);
-        break;
-      default:  // ?, V: the screen is shown again
-        break;
-    }
-  }
+  Place bank{"bank", "Ye Olde Bank", "DRW?", 'R'};
+  bank.after_section = show_balances;
+  run_place(visit, bank, {{'D', deposit}, {'W', withdraw}, {'2', rob}});
 }
 
 }  // namespace mox

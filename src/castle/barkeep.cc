@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/numbers.h"
+#include "castle/location.h"
 #include "castle/tavern.h"
-#include "core/numbers.h"
-#include "presentation/menu.h"
-#include "presentation/section.h"
+#include "screens/menu.h"
+#include "screens/section.h"
 
 namespace mox {
 
@@ -129,8 +130,8 @@ void drinks_for_the_house(Visit& visit) {
   io.more_pause();
 }
 
-// Returns false when the barkeep sends the caller away.
-bool tip_the_barkeep(Visit& visit) {
+// A tip too small or more than the caller has sends the caller away.
+Next tip_the_barkeep(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   io.write_line("How much do you tip the bartender?");
@@ -142,57 +143,36 @@ bool tip_the_barkeep(Visit& visit) {
     io.write_line("\"Hmf!  You don't think very much of my establishment, huh?");
     io.write_line("Well, you can leave then!\"");
     io.more_pause();
-    return false;
+    return Next::kLeave;
   }
   if (tip > p.gold) {
     io.write_line("\"Who ya tryin ta fool?  You don't have that much gold!");
     io.write_line("Get on outta here, punk!\"");
     io.more_pause();
-    return false;
+    return Next::kLeave;
   }
   io.write_line("Why, thank ya kindly... Here's a secret I bet ya didn't know...");
   io.write_line(kHints[visit.random(kHintCount)]);
   p.gold -= tip;
   io.more_pause();
-  return true;
+  return Next::kStay;
 }
 
 }  // namespace
 
 void visit_barkeep(Visit& visit) {
-  // Not the shared place loop: the screen is cleared after every key, and a
-  // refused tip ends the talk as well as M.
-  const KeySet keys("ABMPQTW?");
-  for (;;) {
-    show_section(visit, "barkeep");
-    visit.menu_keys = keys;
-    visit.last_key = menu_prompt(visit, PromptStart::kEmptyLine, "Barkeep", visit.menu_keys);
-    visit.io.clear_screen();
-    switch (visit.last_key) {
-      case 'A':
-        about_the_balladeer(visit);
-        break;
-      case 'B':
-        drinks_for_the_house(visit);
-        break;
-      case 'M':
-        return;
-      case 'P':
-        about_the_royals(visit);
-        break;
-      case 'Q':
-        about_the_assassin(visit);
-        break;
-      case 'T':
-        if (!tip_the_barkeep(visit)) return;
-        break;
-      case 'W':
-        about_ruffles(visit);
-        break;
-      default:  // ?, V and 2 only show the screen again
-        break;
-    }
-  }
+  // A refused tip ends the talk as well as M.
+  Place barkeep{"barkeep", "Barkeep", "ABMPQTW?", 'M'};
+  barkeep.clear_after_key = true;
+  run_place(visit, barkeep,
+            {
+                {'A', about_the_balladeer},
+                {'B', drinks_for_the_house},
+                {'P', about_the_royals},
+                {'Q', about_the_assassin},
+                {'T', tip_the_barkeep},
+                {'W', about_ruffles},
+            });
 }
 
 }  // namespace mox

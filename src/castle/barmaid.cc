@@ -1,9 +1,10 @@
 // Sismilia, the tavern's barmaid: a mead for a hit point, bread for a point
 // of maximum health.
+#include "base/numbers.h"
+#include "castle/location.h"
 #include "castle/tavern.h"
-#include "core/numbers.h"
-#include "presentation/menu.h"
-#include "presentation/section.h"
+#include "screens/menu.h"
+#include "screens/section.h"
 
 namespace mox {
 
@@ -55,7 +56,7 @@ void buy_bread(Visit& visit) {
   io.more_pause();
 }
 
-void thank_her(Visit& visit) {
+Next thank_her(Visit& visit) {
   TextOps& io = visit.io;
   io.write_line();
   io.write_line(visit.player.sex == PlayerRecord::kFemale
@@ -63,31 +64,15 @@ void thank_her(Visit& visit) {
                     : "`7\"`%Oh, 'tis nothing at all, milord.`7\"");
   io.write_line("Sismilia smiles prettily back and saunters away.");
   io.more_pause();
+  return Next::kLeave;
 }
 
 }  // namespace
 
 void visit_barmaid(Visit& visit) {
-  // Not the shared place loop: the leave key S has words of its own first.
-  const KeySet keys("BOS?");
-  for (;;) {
-    show_section(visit, "sismilia");
-    visit.menu_keys = keys;
-    visit.last_key = menu_prompt(visit, PromptStart::kEmptyLine, "Sismilia", visit.menu_keys);
-    switch (visit.last_key) {
-      case 'O':
-        order_mead(visit);
-        break;
-      case 'B':
-        buy_bread(visit);
-        break;
-      case 'S':
-        thank_her(visit);
-        return;
-      default:  // ?, V and 2 only show the screen again
-        break;
-    }
-  }
+  // The leave key S has words of its own first.
+  run_place(visit, {"sismilia", "Sismilia", "BOS?", 0},
+            {{'O', order_mead}, {'B', buy_bread}, {'S', thank_her}});
 }
 
 }  // namespace mox

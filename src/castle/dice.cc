@@ -3,9 +3,9 @@
 // more than he carries pays with his hide instead, and may die of it.
 #include <cstdint>
 
+#include "base/numbers.h"
 #include "castle/death.h"
 #include "castle/tavern.h"
-#include "core/numbers.h"
 #include "data/end_visit.h"
 #include "data/news.h"
 

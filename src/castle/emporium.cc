@@ -1,8 +1,8 @@
 #include "castle/emporium.h"
 
+#include "base/numbers.h"
 #include "castle/location.h"
 #include "castle/purse.h"
-#include "core/numbers.h"
 
 namespace mox {
 

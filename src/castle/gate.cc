@@ -2,7 +2,7 @@
 #include "castle/gate_guard.h"
 #include "castle/location.h"
 #include "data/end_visit.h"
-#include "presentation/section.h"
+#include "screens/section.h"
 
 namespace mox {
 

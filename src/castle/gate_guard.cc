@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/numbers.h"
 #include "castle/castle.h"
 #include "castle/death.h"
-#include "core/numbers.h"
 #include "data/end_visit.h"
 #include "data/news.h"
-#include "presentation/menu.h"
+#include "screens/menu.h"
 
 namespace mox {
 
@@ -144,15 +144,14 @@ void fight_gate_guard(Visit& visit) {
     io.write_line("(`5A`2)ttack");
     io.write_line("(`5R`2)un Away! ");
     io.write_line(" ");
-    visit.menu_keys = KeySet("AR");
-    visit.last_key = menu_prompt(visit, PromptStart::kEmptyLine,
-                                 "HP[" + int_to_text(player.hit_points) + "]", visit.menu_keys);
-    if (visit.last_key == 'A') {
+    const uint8_t key = menu_prompt(visit, PromptStart::kEmptyLine,
+                                    "HP[" + int_to_text(player.hit_points) + "]", KeySet("AR"));
+    if (key == 'A') {
       strike(visit, player.strength, guard.defence, guard.life, kCallerStrikes);
       // A killing blow is never answered.
       if (guard.life > 0)
         strike(visit, guard.strength, player.defence, player.hit_points, kGuardStrikes);
-    } else if (visit.last_key == 'R') {
+    } else if (key == 'R') {
       fled = true;
     }
   } while (guard.life > 0 && player.hit_points > 0 && !fled);

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <string>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace mox {
 

@@ -1,20 +1,27 @@
 #include "castle/location.h"
 
-#include "presentation/menu.h"
-#include "presentation/section.h"
+#include "screens/menu.h"
+#include "screens/section.h"
 
 namespace mox {
+
+Next Action::run(Visit& visit) const {
+  if (then != nullptr) return then(visit);
+  stay(visit);
+  return Next::kStay;
+}
 
 void run_place(Visit& visit, const Place& place, std::initializer_list<Action> actions) {
   const KeySet keys(place.keys);
   for (;;) {
     show_section(visit, place.section);
-    visit.menu_keys = keys;
-    visit.last_key = menu_prompt(visit, PromptStart::kEmptyLine, place.title, visit.menu_keys);
-    if (place.leave_key != 0 && visit.last_key == place.leave_key) return;
+    if (place.after_section != nullptr) place.after_section(visit);
+    const uint8_t key = menu_prompt(visit, PromptStart::kEmptyLine, place.title, keys);
+    if (place.clear_after_key) visit.io.clear_screen();
+    if (place.leave_key != 0 && key == place.leave_key) return;
     for (const Action& action : actions) {
-      if (action.key == visit.last_key) {
-        action.run(visit);
+      if (action.key == key) {
+        if (action.run(visit) == Next::kLeave) return;
         break;
       }
     }

@@ -4,7 +4,7 @@
 #include "castle/castle.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
-#include "presentation/section.h"
+#include "screens/section.h"
 
 namespace mox {
 

@@ -1,10 +1,10 @@
 #include "castle/shops.h"
 
+#include "base/numbers.h"
 #include "castle/goods.h"
 #include "castle/location.h"
 #include "castle/purse.h"
-#include "core/numbers.h"
-#include "presentation/menu.h"
+#include "screens/menu.h"
 
 namespace mox {
 

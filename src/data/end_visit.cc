@@ -1,6 +1,6 @@
 #include "data/end_visit.h"
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "data/info_file.h"
 #include "data/player_file.h"
 #include "data/visitor_file.h"

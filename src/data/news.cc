@@ -1,7 +1,7 @@
 #include "data/news.h"
 
-#include "core/ending.h"
-#include "core/numbers.h"
+#include "base/ending.h"
+#include "base/numbers.h"
 #include "data/player_file.h"
 #include "platform/files.h"
 

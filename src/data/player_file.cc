@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 

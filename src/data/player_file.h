@@ -11,7 +11,7 @@
 
 #include "data/player_record.h"
 #include "platform/clock.h"
-#include "presentation/text_ops.h"
+#include "text/text_ops.h"
 
 namespace mox {
 

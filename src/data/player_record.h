@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace mox {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace mox::record_bytes {
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/random.h"
-#include "core/text.h"
+#include "base/random.h"
+#include "base/text.h"
 #include "data/player_record.h"
 #include "data/visitor_record.h"
-#include "presentation/key_set.h"
-#include "presentation/text_ops.h"
+#include "text/text_ops.h"
 
 namespace mox {
 
@@ -40,9 +39,6 @@ struct Visit {
   bool road_event_due = false;
   bool day_rolled_over = false;
   bool candle_lit = false;
-
-  uint8_t last_key = 0;
-  KeySet menu_keys;
 
   Door& door() { return io.door(); }
   std::string module_file(std::string_view name) const {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
-#include "presentation/number_format.h"
+#include "text/number_format.h"
 
 namespace mox {
 

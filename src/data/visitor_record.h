@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace mox {
 

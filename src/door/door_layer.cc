@@ -2,7 +2,7 @@
 
 #include <poll.h>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "door/drop_file.h"
 #include "door/time_limit.h"
 #include "platform/signals.h"

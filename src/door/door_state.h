@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "door/colour_ops.h"
 #include "door/serial/serial_driver.h"
 #include "platform/clock.h"

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "core/ending.h"
-#include "core/numbers.h"
+#include "base/ending.h"
+#include "base/numbers.h"
 #include "platform/files.h"
 
 namespace mox {

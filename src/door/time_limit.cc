@@ -1,6 +1,6 @@
 #include "door/time_limit.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace mox {
 

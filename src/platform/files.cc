@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/ending.h"
-#include "core/text.h"
+#include "base/ending.h"
+#include "base/text.h"
 
 namespace mox {
 

@@ -11,9 +11,9 @@
 #include "castle/castle.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
-#include "presentation/colour.h"
-#include "presentation/number_format.h"
 #include "support/visit_fixture.h"
+#include "text/colour.h"
+#include "text/number_format.h"
 
 namespace mox {
 namespace {

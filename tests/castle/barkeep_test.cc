@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "castle/tavern.h"
-#include "presentation/colour.h"
 #include "support/visit_fixture.h"
+#include "text/colour.h"
 
 namespace mox {
 namespace {

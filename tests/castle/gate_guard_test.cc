@@ -9,8 +9,8 @@
 #include "castle/castle.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
-#include "presentation/colour.h"
 #include "support/visit_fixture.h"
+#include "text/colour.h"
 
 namespace mox {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "base/numbers.h"
 #include "castle/castle.h"
 #include "castle/goods.h"
 #include "castle/shops.h"
-#include "core/numbers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {

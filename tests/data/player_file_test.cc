@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "support/visit_fixture.h"

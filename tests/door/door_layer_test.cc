@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
 #include "support/visit_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ending.h"
+#include "base/ending.h"
 
 namespace mox {
 namespace {

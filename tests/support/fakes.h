@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/random.h"
+#include "base/random.h"
 #include "door/door.h"
 #include "platform/clock.h"
 

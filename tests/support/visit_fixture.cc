@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/ending.h"
+#include "base/ending.h"
 
 namespace mox::testing {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "data/player_record.h"
 #include "data/visit.h"
 #include "data/visitor_record.h"
-#include "presentation/text_ops.h"
 #include "support/fakes.h"
+#include "text/text_ops.h"
 
 namespace mox::testing {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/text.h"
+#include "base/text.h"
 #include "platform/line_device.h"
 
 namespace mox {

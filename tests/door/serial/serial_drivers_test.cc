@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "core/ending.h"
+#include "base/ending.h"
 #include "door/door_layer.h"
 #include "door/serial/fossil_driver.h"
 #include "door/serial/fossil_service.h"

@@ -1,0 +1,130 @@
+#include "app/installer.h"
+
+#include "data/news.h"
+#include "door/door_layer.h"
+#include "platform/files.h"
+
+namespace mox {
+
+namespace {
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines)
+    out += line + "\r\n";
+  return out;
+}
+
+// A board brought over from DOS still has kesh.exe; a native one has kesh.
+bool holds_host_game(const std::string& host_dir) {
+  return file_exists(find_existing(host_dir + "kesh.exe")) ||
+         file_exists(find_existing(host_dir + "kesh"));
+}
+
+}  // namespace
+
+std::string installer_entry_line(const std::string& module_dir, const std::string& host_dir) {
+  return module_dir + "/mox * " + host_dir + " " + module_dir;
+}
+
+std::vector<std::string> without_entry(const std::vector<std::string>& lines,
+                                       const std::string& entry) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == entry) {
+      ++i;  // the name line goes with it
+      continue;
+    }
+    kept.push_back(lines[i]);
+  }
+  return kept;
+}
+
+void Installer::draw_menu() {
+  io_.clear_screen();
+  io_.write_line();
+  io_.write_line("1`8) `2P`0ath to `4K`7.`4E`7.`4S`7.`4H`7.`8: `4" + Text(host_dir_));
+  io_.write_line();
+  io_.write_line("2`8) `2   I`0nstall `4G`8ravenholt");
+  io_.write_line();
+  io_.write_line("3`8) `2 U`0ninstall `4G`8ravenholt");
+  io_.write_line();
+  io_.write_line("0`8) `7Q`9uit");
+  io_.write_line();
+  io_.write_line();
+  io_.write_line("              `8T`4he `8G`4ravenholt");
+  io_.write_line("              A KESH In Game Module");
+  io_.write_line("              compiled: `018:51...8-05-95...v2.52");
+  io_.write_line();
+}
+
+void Installer::run() {
+  for (;;) {
+    draw_menu();
+    const uint8_t key = io_.read_key();
+    if (key == '0') return;
+    if (key == '1') ask_host_path();
+    if (key == '2' || key == '3') {
+      if (host_dir_.empty()) ask_host_path();
+      if (key == '2') {
+        install_module();
+      } else {
+        uninstall_module();
+      }
+    }
+  }
+}
+
+void Installer::ask_host_path() {
+  while (!host_path_known_) {
+    io_.write_text("\x1b[2;22H" + Text(std::string(64, ' ')) + "\x1b[2;22H");
+    host_dir_ = io_.read_line().str();
+    if (host_dir_.empty() || host_dir_.back() != '/') host_dir_ += '/';
+    if (holds_host_game(host_dir_)) {
+      host_path_known_ = true;
+    } else {
+      io_.door().console_line("  Incorrect Path");
+    }
+  }
+  module_dir_ = current_directory();
+}
+
+void Installer::install_module() {
+  const std::string list = find_existing(host_dir_ + "3rdparty.dat");
+  const std::string entry = installer_entry_line(module_dir_, host_dir_);
+  const std::vector<std::string> lines = read_text_lines(list);
+  bool installed = false;
+  for (const std::string& line : lines)
+    installed = installed || line == entry;
+  if (!installed) {
+    append_to_file(list, join_lines({entry, kInstallerNameLine}), false);
+    post_news(host_dir_, "`9The path to `4G`7ravenholt `9 has been found.");
+    io_.write_line("`4G`8ravenholt `0has successfully been installed.");
+  } else {
+    io_.door().console_line("I understand that you really enjoy this IGM, but installing");
+    io_.door().console_line("it more than once will not help in the slightest...");
+  }
+  io_.more_pause();
+}
+
+void Installer::uninstall_module() {
+  const std::string list = find_existing(host_dir_ + "3rdparty.dat");
+  const std::vector<std::string> lines = read_text_lines(list);
+  const std::vector<std::string> kept =
+      without_entry(lines, installer_entry_line(module_dir_, host_dir_));
+  // A complete new list replaces the old one in one rename: the host never
+  // finds it empty or half-written.
+  if (kept != lines) replace_file(list, host_dir_ + "mox.3rd", join_lines(kept));
+  post_news(host_dir_, "`9The path to `4G`7ravenholt `9 is no longer passable.");
+  io_.door().console_line("It is a sad day in the realms... Gravenholt has departed.");
+  io_.more_pause();
+}
+
+void run_installer(ConsoleDevice& console, Clock& clock) {
+  DoorLayer door(console, clock);
+  door.set_local();
+  TextOps io(door, clock);
+  Installer(io).run();
+}
+
+}  // namespace mox

@@ -1,0 +1,107 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/installer.h"
+#include "app/run_visit.h"
+#include "base/ending.h"
+#include "base/random.h"
+#include "data/visit.h"
+#include "door/door_layer.h"
+#include "door/drop_file.h"
+#include "door/serial/fossil_driver.h"
+#include "door/serial/fossil_service.h"
+#include "door/serial/internal_uart_driver.h"
+#include "door/serial/line_choice.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/signals.h"
+
+namespace mox {
+
+namespace {
+
+struct Arguments {
+  std::string node;
+  std::string host_dir;
+  std::string module_dir;
+};
+
+const char* lookup_environment(const char* name) {
+  return std::getenv(name);
+}
+
+// The caller's line as the drop file names it, "" for a local visit. The
+// console is chosen by it; a drop file that cannot be read is reported by
+// the door's start-up.
+std::string callers_line(const Arguments& args) {
+  try {
+    const DropFile drop = read_drop_file(args.host_dir, args.node);
+    if (drop.comm_port == 0) return "";
+    return line_for_port(drop.comm_port, drop.driver_line, lookup_environment);
+  } catch (const RuntimeError&) {
+    return "";
+  }
+}
+
+std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line) {
+  LineOpener lines = line_opener(driver_line, lookup_environment);
+  if (kind == DriverKind::kFossil)
+    return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
+  return std::make_unique<InternalUartDriver>(std::move(lines));
+}
+
+[[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,
+                             Random& random) {
+  require_directory(args.module_dir);
+  DoorLayer door(console, clock);
+  const Text caller = door.start(args.host_dir, args.node, make_driver);
+  TextOps io(door, clock);
+  Visit visit(io, random, clock);
+  visit.node_text = args.node;
+  visit.host_dir = args.host_dir;
+  visit.module_dir = args.module_dir;
+  run_visit(visit, caller);
+}
+
+int report(ConsoleDevice& console, const RuntimeError& error) {
+  console.write("\r\nRuntime error " + std::to_string(error.code()) + "\r\n");
+  std::fprintf(stderr, "mox: %s\n", error.what());
+  return error.code();
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  catch_ending_signals();
+  SystemClock clock;
+  SystemRandom random(seed_from_environment_or_clock());
+  if (argc < 2) {
+    TerminalConsole console(0, 1);
+    try {
+      run_installer(console, clock);
+    } catch (const RuntimeError& error) {
+      return report(console, error);
+    } catch (const CarrierLost&) {
+    }
+    return 0;
+  }
+  const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
+  const std::unique_ptr<ConsoleDevice> console = open_console(callers_line(args));
+  try {
+    play_visit(args, *console, clock, random);
+  } catch (const VisitEnded&) {
+    return 0;
+  } catch (const CarrierLost&) {
+    return 0;
+  } catch (const RuntimeError& error) {
+    return report(*console, error);
+  }
+}
+
+}  // namespace mox

@@ -1,0 +1,34 @@
+#include "app/run_visit.h"
+
+#include "castle/arrival.h"
+#include "data/end_visit.h"
+#include "data/player_file.h"
+#include "data/visitor_file.h"
+
+namespace mox {
+
+void run_visit(Visit& visit, const Text& caller_name) {
+  visit.day_rolled_over = false;
+  visit.visitor.name = caller_name;
+  visit.io.clear_screen();
+  visit.io.write_line(kVersionLine);
+
+  visit.player_file = visit.host_file("player.dat");
+  const auto found = find_player(visit.player_file, caller_name, visit.clock);
+  if (!found) {
+    // Never play on with somebody else's record: nothing is written but the
+    // caller's time.
+    visit.door().console_line("Player Not Found Error");
+    visit.io.write_line("`4Your character could not be found in the realm's rolls.");
+    end_visit_without_records(visit);
+  }
+  visit.player = *found;
+  load_visitor(visit);
+
+  visit.io.more_pause();
+  visit.io.clear_screen();
+  visit.candle_lit = false;
+  arrive(visit);
+}
+
+}  // namespace mox

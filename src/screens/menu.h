@@ -1,0 +1,25 @@
+// The one prompt every location asks its command with. It lists the
+// location's letter keys, always offers V for the stats screen, runs the
+// door's time check after each key, and ends the visit when the door says so.
+#pragma once
+
+#include <cstdint>
+
+#include "data/visit.h"
+#include "text/key_set.h"
+
+namespace mox {
+
+enum class PromptStart { kEmptyLine, kTwoBlanks };
+
+// Returns the key upper-cased: a member of `keys`, or V (after the stats
+// screen was shown), or 2.
+uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys);
+
+// The stats screen (key V at every prompt).
+void show_stats(Visit& visit);
+
+// Shared by the shops and services.
+void not_enough_money(Visit& visit);
+
+}  // namespace mox

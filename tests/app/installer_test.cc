@@ -1,0 +1,133 @@
+#include "app/installer.h"
+
+#include <gtest/gtest.h>
+
+#include "door/door_layer.h"
+#include "platform/files.h"
+#include "support/door_fakes.h"
+#include "support/visit_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::read_file;
+using testing::visible;
+using testing::write_file;
+
+struct InstallerTest : ::testing::Test {
+  InstallerTest() {
+    write_file(host + "kesh", "");
+    write_file(host + "lognow.txt", "");
+    write_file(host + "3rdparty.dat", "/bbs/other/igm * x y\r\nOther Place\r\n");
+  }
+  std::string entry() const { return installer_entry_line(current_directory(), host); }
+
+  testing::TempDir dir;
+  std::string host = dir.path() + "/";
+  testing::FakeClock clock;
+  testing::ScriptedDoor door;
+  TextOps io{door, clock};
+  Installer installer{io};
+};
+
+TEST(InstallerEntry, CommandLineAndRemoval) {
+  EXPECT_EQ(installer_entry_line("/bbs/mox", "/bbs/kesh/"), "/bbs/mox/mox * /bbs/kesh/ /bbs/mox");
+  const std::vector<std::string> lines{"a", "E", "name", "b", "E"};
+  EXPECT_EQ(without_entry(lines, "E"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(without_entry(lines, "e"), lines);
+}
+
+TEST_F(InstallerTest, AWrongPathIsAskedAgainAndTheSlashIsAdded) {
+  door.type(dir.path() + "/nowhere\r" + dir.path() + "\r");
+  installer.ask_host_path();
+  EXPECT_EQ(door.console, "  Incorrect Path\n");
+  EXPECT_EQ(door.output().find("\x1b[2;22H" + std::string(64, ' ') + "\x1b[2;22H"),
+            std::string("\x1b[0;32m").size());
+  // Once accepted, the path is not asked for again.
+  installer.ask_host_path();
+  EXPECT_EQ(door.keys_left(), 0u);
+}
+
+TEST_F(InstallerTest, InstallOnceThenRefuseTheSecondTime) {
+  door.type(host + "\rk");
+  installer.ask_host_path();
+  installer.install_module();
+  const std::string installed =
+      "/bbs/other/igm * x y\r\nOther Place\r\n" + entry() + "\r\n`4G`7ravenholt\r\n";
+  EXPECT_EQ(read_file(host + "3rdparty.dat"), installed);
+  EXPECT_NE(visible(door.output()).find("Gravenholt has successfully been installed."),
+            std::string::npos);
+  EXPECT_NE(read_file(host + "lognow.txt").find("`9The path to `4G`7ravenholt `9 has been found."),
+            std::string::npos);
+
+  door.type("k");
+  installer.install_module();
+  EXPECT_EQ(read_file(host + "3rdparty.dat"), installed);
+  EXPECT_EQ(door.console,
+            "I understand that you really enjoy this IGM, but installing\n"
+            "it more than once will not help in the slightest...\n");
+}
+
+TEST_F(InstallerTest, UninstallTakesOutTheEntryAndItsName) {
+  write_file(host + "3rdparty.dat", "/bbs/other/igm * x y\r\nOther Place\r\n" + entry() +
+                                        "\r\n`4G`7ravenholt\r\nlast\r\n");
+  door.type(host + "\rk");
+  installer.ask_host_path();
+  installer.uninstall_module();
+  EXPECT_EQ(read_file(host + "3rdparty.dat"), "/bbs/other/igm * x y\r\nOther Place\r\nlast\r\n");
+  EXPECT_FALSE(file_exists(host + "mox.3rd"));
+  EXPECT_EQ(door.console, "It is a sad day in the realms... Gravenholt has departed.\n");
+  EXPECT_NE(read_file(host + "lognow.txt").find("is no longer passable."), std::string::npos);
+
+  // Not installed: nothing changes, but the news still goes out.
+  door.type("k");
+  installer.uninstall_module();
+  EXPECT_EQ(read_file(host + "3rdparty.dat"), "/bbs/other/igm * x y\r\nOther Place\r\nlast\r\n");
+}
+
+TEST_F(InstallerTest, TheMenuAsksForThePathFirstAndQuitsOnZero) {
+  door.type("x2" + host + "\rk0");
+  installer.run();
+  EXPECT_EQ(door.keys_left(), 0u);
+  const std::string shown = visible(door.output());
+  EXPECT_NE(shown.find("1) Path to K.E.S.H.: " + host), std::string::npos);
+  EXPECT_NE(shown.find("compiled: 18:51...8-05-95...v2.52"), std::string::npos);
+  EXPECT_NE(read_file(host + "3rdparty.dat").find(entry()), std::string::npos);
+}
+
+// The installer's door has had no start-up, yet its colour codes and the
+// path field's cursor moves are interpreted on the console.
+TEST_F(InstallerTest, TheConsoleShowsTheMenuInColourAndThePathInItsField) {
+  testing::FakeConsole console;
+  console.gone = true;  // past the script the console is gone, and the run ends
+  DoorLayer local(console, clock);
+  local.set_local();
+  TextOps local_io(local, clock);
+  Installer on_console(local_io);
+  console.type("1" + dir.path() + "/nowhere\r");
+  EXPECT_THROW(on_console.run(), CarrierLost);
+  const ScreenModel& screen = local.screen();
+  EXPECT_EQ(screen.row_text(1), std::string(80, ' '));
+  // The field after the label is blank again for the second try.
+  EXPECT_EQ(screen.row_text(2), "1) Path to K.E.S.H.: " + std::string(59, ' '));
+  EXPECT_EQ(screen.cell(1, 2).fg, 2);
+  EXPECT_EQ(screen.cell(2, 2).fg, 8);
+  EXPECT_EQ(screen.row_text(4).substr(0, 21), "2)    Install Gravenh");
+  const std::string drawn = testing::console_words(console.drawn);
+  EXPECT_NE(drawn.find("Incorrect Path"), std::string::npos) << drawn;
+}
+
+TEST_F(InstallerTest, AMissingListEndsWithItsRuntimeError) {
+  ::unlink((host + "3rdparty.dat").c_str());
+  door.type(host + "\r");
+  installer.ask_host_path();
+  try {
+    installer.install_module();
+    ADD_FAILURE() << "expected file not found";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace mox

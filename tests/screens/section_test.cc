@@ -1,0 +1,87 @@
+#include "screens/section.h"
+
+#include <gtest/gtest.h>
+
+#include "support/visit_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::write_file;
+
+struct SectionTest : testing::VisitFixture {
+  SectionTest() { io.green_prefix = false; }
+  void display(const std::string& text) { write_file(module_file("MOX.PHE"), text); }
+};
+
+TEST_F(SectionTest, ShowsTheBodyUnderTheCapitalisedHead) {
+  display("@#courtyard\r\nsmall\r\n@#COURTYARD\r\none\r\n`4two\r\n@#NEXT\r\nthree\r\n\r\n");
+  show_section(visit, "courtyard");
+  EXPECT_EQ(door.output(), "\x1b[2Jone\r\n\x1b[0;31mtwo\r\n");
+}
+
+TEST_F(SectionTest, TheFilesLastLineIsNeverShown) {
+  display("@#A\r\none\r\nlast");
+  show_section(visit, "a");
+  EXPECT_EQ(door.output(), "\x1b[2Jone\r\n");
+  door.clear_output();
+  display("@#A\r\none\r\nlast\r\n");
+  show_section(visit, "a");
+  EXPECT_EQ(door.output(), "\x1b[2Jone\r\n");
+  door.clear_output();
+  display("@#A\r\none\r\nlast\r\n\r\n");
+  show_section(visit, "a");
+  EXPECT_EQ(door.output(), "\x1b[2Jone\r\nlast\r\n");
+}
+
+TEST_F(SectionTest, RepeatedHeadsAreShownAgainUnlessTheyEndTheSection) {
+  // The head that ends a section is used up: its copy directly after is skipped.
+  display("@#A\r\none\r\n@#A\r\ntwo\r\n@#B\r\n@#A\r\nthree\r\n\r\n");
+  show_section(visit, "A");
+  EXPECT_EQ(door.output(), "\x1b[2Jone\r\nthree\r\n");
+}
+
+TEST_F(SectionTest, MissingSectionAndMissingFileAreReported) {
+  display("@#A\r\none\r\n\r\n");
+  show_section(visit, "gate");
+  EXPECT_EQ(door.output(), "\x1b[2JGATE display not found in MOX.PHE\r\n");
+  door.clear_output();
+  ::unlink(module_file("MOX.PHE").c_str());
+  show_section(visit, "gate");
+  EXPECT_EQ(door.output(), "\x1b[2J\x1b[0;5;31mMOX.PHE MISSING ERROR!  ALERT SYSOP!\r\n");
+}
+
+TEST_F(SectionTest, AFileInOtherCaseIsFound) {
+  ::unlink(module_file("MOX.PHE").c_str());
+  write_file(module_file("mox.phe"), "@#A\r\none\r\n\r\n");
+  show_section(visit, "a");
+  EXPECT_EQ(door.output(), "\x1b[2Jone\r\n");
+}
+
+TEST_F(SectionTest, ASysopKeyCutsTheSectionShort) {
+  display("@#A\r\none\r\ntwo\r\n\r\n");
+  door.sysop_key_waiting = true;
+  show_section(visit, "a");
+  EXPECT_EQ(door.output(), "\x1b[2J");
+}
+
+TEST_F(SectionTest, RufflesShowsASayingOneTimeInEighty) {
+  display("@#A\r\none\r\n\r\n");
+  write_file(module_file("mox.she"), "first\r\nsecond\r\nthird\r\n");
+  door.type("k");
+  random.then(80, 42).then(10, 1);
+  show_section(visit, "a");
+  const std::string shown = testing::visible(door.output());
+  EXPECT_NE(shown.find("\r\n\r\nsecond\r\n<MORE>"), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 5), "one\r\n");
+
+  // A saying past the end of a short file reads as empty.
+  door.clear_output();
+  door.type("k");
+  random.then(80, 42).then(10, 9);
+  show_section(visit, "a");
+  EXPECT_NE(door.output().find("\r\n\x1b[0;31m\r\n<MORE>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mox
