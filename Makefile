@@ -10,7 +10,7 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j $(JOBS)
 
-test: layers test-plain test-sanitized
+test: layers format-check test-plain test-sanitized
 
 # Every include points down a layer.
 layers:
@@ -25,8 +25,13 @@ test-sanitized:
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-demo: build
-	tools/demo.sh build
+# Only what the demo runs is built, quietly: the game starts as soon as mox is.
+demo:
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@echo "Building mox (the log is build/demo-build.log)..."
+	@cmake --build build -j $(JOBS) --target mox mox-records >build/demo-build.log 2>&1 \
+		|| { cat build/demo-build.log; exit 1; }
+	@tools/demo.sh build
 
 # Processor time of a visit waiting 10 s for a key (a measurement, not a test).
 bench: build
@@ -35,6 +40,10 @@ bench: build
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
+
+# Fails, naming the files, when any source is not formatted as .clang-format says.
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
 	rm -rf build build-sanitize

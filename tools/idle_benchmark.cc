@@ -23,6 +23,7 @@
 
 #include "data/player_record.h"
 #include "data/record_bytes.h"
+#include "support/launcher.h"
 
 namespace {
 
@@ -94,20 +95,12 @@ int main(int argc, char** argv) {
   }
   const std::string host = (board / "host").string() + "/";
   const std::string module = (board / "module").string();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pair[1], 3);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    for (int fd = 4; fd < 1024; ++fd)
-      ::close(fd);
-    ::setsid();
-    ::setenv("MOX_PORT1", "fd:3", 1);
-    ::setenv("MOX_CONSOLE", slave_name, 1);
-    ::execl(mox.c_str(), mox.c_str(), "1", host.c_str(), module.c_str(), nullptr);
-    ::_exit(127);
-  }
+  mox::testing::ChildSpec spec;
+  spec.argv = {mox, "1", host, module};
+  spec.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}};
+  spec.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
+  spec.new_session = true;
+  const pid_t child = mox::testing::launch(spec);
   ::close(pair[1]);
 
   std::string seen;
@@ -131,8 +124,7 @@ int main(int argc, char** argv) {
       100.0 * static_cast<double>(after - before) / (waited * 1e6));
 
   ::close(pair[0]);  // the caller hangs up; the visit ends without saving
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  mox::testing::wait_exit(child);
   ::close(console);
   ::close(slave);
   fs::remove_all(board);

@@ -5,6 +5,7 @@
 #include "door/door_layer.h"
 #include "platform/files.h"
 #include "support/door_fakes.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -55,10 +56,10 @@ TEST_F(InstallerTest, InstallOnceThenRefuseTheSecondTime) {
   const std::string installed =
       "/bbs/other/igm * x y\r\nOther Place\r\n" + entry() + "\r\n`4G`7ravenholt\r\n";
   EXPECT_EQ(read_file(host + "3rdparty.dat"), installed);
-  EXPECT_NE(visible(door.output()).find("Gravenholt has successfully been installed."),
-            std::string::npos);
-  EXPECT_NE(read_file(host + "lognow.txt").find("`9The path to `4G`7ravenholt `9 has been found."),
-            std::string::npos);
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("Gravenholt has successfully been installed."));
+  EXPECT_THAT(read_file(host + "lognow.txt"),
+              testing::HasSubstr("`9The path to `4G`7ravenholt `9 has been found."));
 
   door.type("k");
   installer.install_module();
@@ -77,7 +78,7 @@ TEST_F(InstallerTest, UninstallTakesOutTheEntryAndItsName) {
   EXPECT_EQ(read_file(host + "3rdparty.dat"), "/bbs/other/igm * x y\r\nOther Place\r\nlast\r\n");
   EXPECT_FALSE(file_exists(host + "mox.3rd"));
   EXPECT_EQ(door.console, "It is a sad day in the realms... Gravenholt has departed.\n");
-  EXPECT_NE(read_file(host + "lognow.txt").find("is no longer passable."), std::string::npos);
+  EXPECT_THAT(read_file(host + "lognow.txt"), testing::HasSubstr("is no longer passable."));
 
   // Not installed: nothing changes, but the news still goes out.
   door.type("k");
@@ -90,9 +91,9 @@ TEST_F(InstallerTest, TheMenuAsksForThePathFirstAndQuitsOnZero) {
   installer.run();
   EXPECT_EQ(door.keys_left(), 0u);
   const std::string shown = visible(door.output());
-  EXPECT_NE(shown.find("1) Path to K.E.S.H.: " + host), std::string::npos);
-  EXPECT_NE(shown.find("compiled: 18:51...8-05-95...v2.52"), std::string::npos);
-  EXPECT_NE(read_file(host + "3rdparty.dat").find(entry()), std::string::npos);
+  EXPECT_THAT(shown, testing::HasSubstr("1) Path to K.E.S.H.: " + host));
+  EXPECT_THAT(shown, testing::HasSubstr("compiled: 18:51...8-05-95...v2.52"));
+  EXPECT_THAT(read_file(host + "3rdparty.dat"), testing::HasSubstr(entry()));
 }
 
 // The installer's door has had no start-up, yet its colour codes and the
@@ -114,7 +115,7 @@ TEST_F(InstallerTest, TheConsoleShowsTheMenuInColourAndThePathInItsField) {
   EXPECT_EQ(screen.cell(2, 2).fg, 8);
   EXPECT_EQ(screen.row_text(4).substr(0, 21), "2)    Install Gravenh");
   const std::string drawn = testing::console_words(console.drawn);
-  EXPECT_NE(drawn.find("Incorrect Path"), std::string::npos) << drawn;
+  EXPECT_THAT(drawn, testing::HasSubstr("Incorrect Path")) << drawn;
 }
 
 TEST_F(InstallerTest, AMissingListEndsWithItsRuntimeError) {

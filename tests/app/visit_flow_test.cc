@@ -13,31 +13,27 @@
 #include <string>
 #include <vector>
 
+#include "support/castle_output.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 #include "text/colour.h"
 
 namespace mox {
 namespace {
 
+using testing::kMore;
+using testing::lines;
+
 using testing::read_file;
 using testing::read_players;
 using testing::read_visitors;
 using testing::visible;
-
-std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string bytes;
-  for (std::string_view text : texts)
-    bytes += expand_colour_codes("`2" + Text(text)).str() + "\r\n";
-  return bytes;
-}
 
 // The prompt as the caller reads it, the key echoed after it.
 std::string prompt(const std::string& title, const std::string& keys, bool help, char key) {
   return "\r\n  " + title + (help ? "  (? for Menu)\r\n" : "") + "  (" + keys +
          ")\r\n\r\n  Your command, Alice : " + key + "\r\n";
 }
-
-constexpr const char* kMore = "<MORE>      \r\n";
 
 std::set<std::string> files_in(const std::string& dir) {
   std::set<std::string> names;
@@ -175,23 +171,24 @@ TEST_F(VisitFlowTest, FirstVisitWinsAtTheGateAndBanksInTheMarket) {
        at = melting.find("\r\n", at + 2))
     ++line_ends;
   EXPECT_EQ(line_ends, 4u) << melting;
-  EXPECT_EQ(melting.find("\r\n\r\n"), std::string::npos) << melting;
+  EXPECT_THAT(melting, testing::Not(testing::HasSubstr("\r\n\r\n"))) << melting;
 
   // The colours of the quoted texts, and the screens cleared where they must be.
   const std::string out = door.output();
   EXPECT_TRUE(out.starts_with("\x1b[2J" + lines({kVersionLine})));
-  EXPECT_NE(out.find("\x1b[2J[[INTROROOM2]]\r\n"), std::string::npos);  // no green prefix
-  EXPECT_NE(out.find("\x1b[2J" +
-                     lines({" ", " ",
-                            "`7\"`@W`4hat`8!`%?`8!`%? `@W`4hat did you call my mother`%?`8!`%?`8! "
-                            "`@W`4hy you little`9...`7\""})),
-            std::string::npos);
-  EXPECT_NE(out.find(lines({"You have gained `%-32765 experience."})), std::string::npos);
-  EXPECT_NE(out.find(expand_colour_codes("`2`7\"`4How much would you like to deposit, ").str() +
-                     lines({"`4ma'am?`7\"     `2(1 for all)", ""}) +
-                     expand_colour_codes("`2`8: `2").str() + "600\r\n" + lines({""}) +
-                     expand_colour_codes("`2`7\"`4Thank you, ").str() + lines({"`4ma'am.`7\""})),
-            std::string::npos);
+  EXPECT_THAT(out, testing::HasSubstr("\x1b[2J[[INTROROOM2]]\r\n"));  // no green prefix
+  EXPECT_THAT(
+      out,
+      testing::HasSubstr(
+          "\x1b[2J" + lines({" ", " ",
+                             "`7\"`@W`4hat`8!`%?`8!`%? `@W`4hat did you call my mother`%?`8!`%?`8! "
+                             "`@W`4hy you little`9...`7\""})));
+  EXPECT_THAT(out, testing::HasSubstr(lines({"You have gained `%-32765 experience."})));
+  EXPECT_THAT(out, testing::HasSubstr(
+                       expand_colour_codes("`2`7\"`4How much would you like to deposit, ").str() +
+                       lines({"`4ma'am?`7\"     `2(1 for all)", ""}) +
+                       expand_colour_codes("`2`8: `2").str() + "600\r\n" + lines({""}) +
+                       expand_colour_codes("`2`7\"`4Thank you, ").str() + lines({"`4ma'am.`7\""})));
 
   // player.dat: Alice's record changed in exactly these fields, at their
   // offsets and widths; Bob's untouched.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/visitor_file.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -39,11 +40,11 @@ TEST_F(ArrivalTest, AContractWithoutMessageIsCarriedOut) {
   door.type("abcd");
   expect_visit_ends([&] { arrive(visit); });
   const std::string shown = door.output();
-  EXPECT_NE(shown.find("\x1b[1;37m\"\x1b[0mM\x1b[1;30my employer left no message for you to be "
-                       "given\x1b[1;34m.\x1b[1;37m\"\r\n"),
-            std::string::npos);
-  EXPECT_EQ(shown.find("parchment"), std::string::npos);
-  EXPECT_NE(visible(shown).find("Those are the last words you hear.\r\n<MORE>"), std::string::npos);
+  EXPECT_THAT(shown, testing::HasSubstr(
+                         "\x1b[1;37m\"\x1b[0mM\x1b[1;30my employer left no message for you to be "
+                         "given\x1b[1;34m.\x1b[1;37m\"\r\n"));
+  EXPECT_THAT(shown, testing::Not(testing::HasSubstr("parchment")));
+  EXPECT_THAT(visible(shown), testing::HasSubstr("Those are the last words you hear.\r\n<MORE>"));
   EXPECT_EQ(door.keys_left(), 0u);
 
   const PlayerRecord dead = stored_player("Alice");
@@ -58,12 +59,12 @@ TEST_F(ArrivalTest, AContractMessageIsReadOutWithItsColours) {
   door.type("abcde");
   expect_visit_ends([&] { arrive(visit); });
   const std::string shown = visible(door.output());
-  EXPECT_NE(shown.find("The assassin slowly unwinds a parchment, and reads from it.\r\n\r\n"
-                       "\"I have been bid to tell you the following:\"\r\n<MORE>      \r\n"
-                       "Regards from Bob\r\n<MORE>"),
-            std::string::npos)
+  EXPECT_THAT(shown, testing::HasSubstr(
+                         "The assassin slowly unwinds a parchment, and reads from it.\r\n\r\n"
+                         "\"I have been bid to tell you the following:\"\r\n<MORE>      \r\n"
+                         "Regards from Bob\r\n<MORE>"))
       << shown;
-  EXPECT_NE(door.output().find("\x1b[0;31mRegards from Bob"), std::string::npos);
+  EXPECT_THAT(door.output(), testing::HasSubstr("\x1b[0;31mRegards from Bob"));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 
@@ -74,7 +75,7 @@ TEST_F(ArrivalTest, NormalArrivalDrawsThePriceMoodAndShowsAnIntro) {
   EXPECT_EQ(visit.price_mood, -99);
   EXPECT_EQ(sections_shown(door.output()), (Sections{"INTROROOM3", "GATE", "BYE"}));
   // The intro is shown without the green prefix.
-  EXPECT_NE(door.output().find("\x1b[2J[[INTROROOM3]]\r\n"), std::string::npos);
+  EXPECT_THAT(door.output(), testing::HasSubstr("\x1b[2J[[INTROROOM3]]\r\n"));
   EXPECT_EQ(news(), "");
 }
 
@@ -96,7 +97,7 @@ TEST_F(ArrivalTest, TheGuardsSlayerWalksStraightIntoTheCourtyard) {
   door.type("kkr");
   expect_visit_ends([&] { arrive(visit); });
   EXPECT_EQ(sections_shown(door.output()), (Sections{"INTROROOM2", "COURTYARD"}));
-  EXPECT_NE(visible(door.output()).find("City Watch"), std::string::npos);
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr("City Watch"));
 }
 
 TEST_F(ArrivalTest, ASuspectIsDetainedThenReachesTheGate) {
@@ -111,10 +112,10 @@ TEST_F(ArrivalTest, ASuspectIsDetainedThenReachesTheGate) {
   EXPECT_EQ(sections_shown(door.output()), (Sections{"INTROROOM1", "GATE", "BYE"}));
   EXPECT_EQ(news().substr(0, 62),
             "`.  `7Alice`7 was detained for questioning about a murder.\r\n`.");
-  EXPECT_NE(visible(door.output())
-                .find("As you near the castle, the Captain of the Watch appears with a \r\n"
-                      "troop of men and takes you to the Donjon to question you.\r\n<MORE>"),
-            std::string::npos);
+  EXPECT_THAT(
+      visible(door.output()),
+      testing::HasSubstr("As you near the castle, the Captain of the Watch appears with a \r\n"
+                         "troop of men and takes you to the Donjon to question you.\r\n<MORE>"));
   EXPECT_EQ(stored_visitors()[0].unsuspected, 0);
 }
 
@@ -230,9 +231,9 @@ TEST_F(ArrivalTest, DetentionOutcomes) {
     EXPECT_EQ(visit.player.forest_fights, c.fights_after);
     const std::string shown = visible(door.output());
     if (c.line) {
-      EXPECT_NE(shown.find(std::string(c.line) + "\r\n<MORE>"), std::string::npos) << shown;
+      EXPECT_THAT(shown, testing::HasSubstr(std::string(c.line) + "\r\n<MORE>")) << shown;
     } else {
-      EXPECT_EQ(shown.find("You lose"), std::string::npos);
+      EXPECT_THAT(shown, testing::Not(testing::HasSubstr("You lose")));
     }
   }
 }
@@ -241,8 +242,8 @@ TEST_F(ArrivalTest, BothLossesOfFreedomsWorthAreShown) {
   random.then(7, 4).then(10, 3).then(5, 3).then(65535, 10).then(8, 5);
   door.type("kk");
   detention(visit);
-  EXPECT_NE(visible(door.output()).find("You lose 10 gold.\r\nYou lose 5 gems.\r\n<MORE>"),
-            std::string::npos);
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("You lose 10 gold.\r\nYou lose 5 gems.\r\n<MORE>"));
 }
 
 }  // namespace

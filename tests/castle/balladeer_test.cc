@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "castle/tavern.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -141,7 +142,7 @@ TEST_F(BalladeerTest, NoForestFightIsLostBelowTwo) {
       visit.player.forest_fights = fights;
       hear_song(song, 2);
       EXPECT_EQ(visit.player.forest_fights, fights > 1 ? fights - 1 : fights);
-      EXPECT_NE(visible(door.output()).find("Lose 1 Forest Fight"), std::string::npos);
+      EXPECT_THAT(visible(door.output()), testing::HasSubstr("Lose 1 Forest Fight"));
     }
   }
 }
@@ -158,9 +159,8 @@ TEST_F(BalladeerTest, TheButterflyPaysTheCubeOfTheLevel) {
     visit.player.experience = 50;
     hear_song(6, 2);
     EXPECT_EQ(visit.player.experience, 50 + c.gained);
-    EXPECT_NE(visible(door.output())
-                  .find("\r\nGain " + std::to_string(c.gained) + " experience.\r\n<MORE>"),
-              std::string::npos);
+    EXPECT_THAT(visible(door.output()), testing::HasSubstr("\r\nGain " + std::to_string(c.gained) +
+                                                           " experience.\r\n<MORE>"));
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(BalladeerTest, OneSongADay) {
   EXPECT_EQ(visit.player.encode(), before.encode());
   EXPECT_EQ(sections_shown(door.output()), Sections(5, "BALLADEER"));
   const std::string shown = visible(door.output());
-  EXPECT_NE(shown.find(" : R\r\n" + std::string(kNoMood) + "\r\n" + kPause), std::string::npos);
+  EXPECT_THAT(shown, testing::HasSubstr(" : R\r\n" + std::string(kNoMood) + "\r\n" + kPause));
 
   // A song heard here uses up the day too.
   visit.player.heard_bard = 0;
@@ -203,7 +203,7 @@ TEST_F(BalladeerTest, OneSongADay) {
   door.clear_output();
   door.type("rkw");
   visit_balladeer(visit);
-  EXPECT_NE(visible(door.output()).find(kNoMood), std::string::npos);
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr(kNoMood));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 

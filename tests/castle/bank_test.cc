@@ -11,6 +11,8 @@
 #include "castle/castle.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
+#include "support/castle_output.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 #include "text/colour.h"
 #include "text/number_format.h"
@@ -18,23 +20,14 @@
 namespace mox {
 namespace {
 
+using testing::lines;
+using testing::sent;
+
 using testing::read_file;
 using testing::sections_shown;
 using testing::visible;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-// The bytes of a text as the castle sends it, green first.
-std::string sent(std::string_view text) {
-  return expand_colour_codes("`2" + Text(text)).str();
-}
-
-std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string bytes;
-  for (std::string_view text : texts)
-    bytes += sent(text) + "\r\n";
-  return bytes;
-}
 
 constexpr const char* kThanksSir = "`4sir.`7\"";
 constexpr const char* kThanksMaam = "`4ma'am.`7\"";
@@ -62,11 +55,10 @@ TEST_F(BankTest, TheBankStandsInTheMarketAndShowsBothBalances) {
   const std::string balances = lines({"Gold on Hand: " + format_number(1234567).str() +
                                           "    Gold in Bank: " + format_number(5000).str(),
                                       ""});
-  EXPECT_NE(door.output().find("[[BANK]]\r\n" + balances), std::string::npos);
-  EXPECT_NE(visible(door.output())
-                .find("Gold on Hand: 1,234,567    Gold in Bank: 5,000\r\n\r\n\r\n"
-                      "  Ye Olde Bank  (? for Menu)\r\n  (D,R,W,V)\r\n"),
-            std::string::npos);
+  EXPECT_THAT(door.output(), testing::HasSubstr("[[BANK]]\r\n" + balances));
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("Gold on Hand: 1,234,567    Gold in Bank: 5,000\r\n\r\n\r\n"
+                                 "  Ye Olde Bank  (? for Menu)\r\n  (D,R,W,V)\r\n"));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 
@@ -112,20 +104,20 @@ TEST_F(BankTest, DepositsAndWithdrawals) {
     const std::string out = door.output();
     const bool maam = c.sex == PlayerRecord::kFemale;
     const std::string verb = c.key == 'D' ? "deposit" : "withdraw";
-    EXPECT_NE(
-        out.find(
+    EXPECT_THAT(
+        out,
+        testing::HasSubstr(
             "\x1b[2J" +
             lines({"Gold on Hand..........: " + format_number(c.gold).str(),
                    "Gold in Bank..........: " + format_number(c.bank).str()}) +
             sent("`7\"`4How much would you like to " + verb + ", ") +
             lines({maam ? "`4ma'am?`7\"     `2(1 for all)" : "`4sir?`7\"     `2(1 for all)", ""}) +
-            sent("`8: `2") + c.typed + "\r\n" + lines({""})),
-        std::string::npos);
+            sent("`8: `2") + c.typed + "\r\n" + lines({""})));
     const bool thanked = c.answer == kThanksSir || c.answer == kThanksMaam;
     const std::string answer =
         thanked ? sent("`7\"`4Thank you, ") + lines({c.answer}) : lines({c.answer});
-    EXPECT_NE(out.find(answer), std::string::npos);
-    EXPECT_NE(visible(out).find(visible(answer) + "<MORE>"), std::string::npos);
+    EXPECT_THAT(out, testing::HasSubstr(answer));
+    EXPECT_THAT(visible(out), testing::HasSubstr(visible(answer) + "<MORE>"));
   }
   EXPECT_EQ(news(), "");
 }
@@ -143,10 +135,10 @@ TEST_F(BankTest, ANegativeAmountEarnsTheTellersStick) {
     EXPECT_EQ(visit.player.gold, 1000);
     EXPECT_EQ(visit.player.bank, 5000);
     EXPECT_EQ(news(), news_item_lines("`7Alice`7 was SMITTEN by a bank teller in Gravenholt."));
-    EXPECT_NE(
-        door.output().find(lines({"`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"",
-                                  "`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\""})),
-        std::string::npos);
+    EXPECT_THAT(
+        door.output(),
+        testing::HasSubstr(lines({"`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"",
+                                  "`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\""})));
     // Two lines, a pause, the speech, a pause, two lines, a pause.
     const std::string shown = visible(door.output());
     const std::size_t speech = shown.find("\"Haha! Thought you could trick me, huh?\"");
@@ -164,8 +156,8 @@ TEST_F(BankTest, OnlyAThiefMayTryToRobTheBank) {
     visit.player.skill_class = skill_class;
     door.type("2kr");
     visit_bank(visit);  // no draw is scripted: none may happen
-    EXPECT_NE(visible(door.output()).find("What?  Do you think you are a thief?\r\n<MORE>"),
-              std::string::npos);
+    EXPECT_THAT(visible(door.output()),
+                testing::HasSubstr("What?  Do you think you are a thief?\r\n<MORE>"));
     EXPECT_EQ(shown_sections(), (Sections{"BANK", "BANK"}));
     EXPECT_EQ(visit.player.gold, 1000);
     EXPECT_EQ(door.keys_left(), 0u);
@@ -188,10 +180,10 @@ TEST_F(RobberyTest, ThinkingBetterOfItIgnoresOtherKeysSilently) {
       "k"
       "r");
   visit_bank(visit);
-  EXPECT_NE(visible(door.output())
-                .find("Will you do it with 1) Brute force  2) Cunning  3) Uhh... Nevermind\r\n"
-                      "Oh well... maybe you'll pull off the job tomorrow...\r\n<MORE>"),
-            std::string::npos);
+  EXPECT_THAT(
+      visible(door.output()),
+      testing::HasSubstr("Will you do it with 1) Brute force  2) Cunning  3) Uhh... Nevermind\r\n"
+                         "Oh well... maybe you'll pull off the job tomorrow...\r\n<MORE>"));
   EXPECT_EQ(shown_sections(), (Sections{"BANK", "BANK"}));
   EXPECT_EQ(visit.player.skill_uses[2], 60);
   EXPECT_EQ(door.keys_left(), 0u);
@@ -245,25 +237,25 @@ TEST_F(RobberyTest, TheJobSucceedsOnlyWhenTheScoreBeatsTheTeller) {
                      "the bank.  When she looks at you disbelievingly, you pat your",
                      "Dagger and smile evilly.  With a quick indrawn breath,",
                      "she raises her hand to her mouth, afraid."});
-    EXPECT_NE(shown.find(visible(approach) + "<MORE>"), std::string::npos);
-    EXPECT_NE(out.find(lines({"How many of your skill uses would you like to invest in this",
-                              "enterprise?  You have 60."}) +
-                       c.invested + "\r\n"),
-              std::string::npos);
+    EXPECT_THAT(shown, testing::HasSubstr(visible(approach) + "<MORE>"));
+    EXPECT_THAT(out, testing::HasSubstr(
+                         lines({"How many of your skill uses would you like to invest in this",
+                                "enterprise?  You have 60."}) +
+                         c.invested + "\r\n"));
     EXPECT_EQ(news(), "");
     if (c.succeeds) {
-      EXPECT_NE(shown.find("You quickly pocket 27000 gold, and haul your haul away.\r\n<MORE>"),
-                std::string::npos);
+      EXPECT_THAT(shown, testing::HasSubstr(
+                             "You quickly pocket 27000 gold, and haul your haul away.\r\n<MORE>"));
       EXPECT_EQ(visit.player.gold, 28000);
       EXPECT_EQ(visit.player.skill_uses[2], 60 - invested);
       EXPECT_EQ(visit.player.dead, 0);
       EXPECT_EQ(shown_sections(), Sections{"BANK"});
     } else {
-      EXPECT_NE(shown.find("They haul you off to the jail for the rest of the night.\r\n"
-                           "<MORE>      \r\n"
-                           "You're effectively dead.  Lose 10 percent of your experience for\r\n"
-                           "the lousy try.\r\n<MORE>"),
-                std::string::npos);
+      EXPECT_THAT(shown, testing::HasSubstr(
+                             "They haul you off to the jail for the rest of the night.\r\n"
+                             "<MORE>      \r\n"
+                             "You're effectively dead.  Lose 10 percent of your experience for\r\n"
+                             "the lousy try.\r\n<MORE>"));
       const PlayerRecord stored = stored_player("Alice");
       EXPECT_EQ(stored.dead, PlayerRecord::kDead);
       EXPECT_EQ(stored.experience, 905);
@@ -300,15 +292,15 @@ TEST_F(RobberyTest, InvestingNothingJailsInvestingTooMuchIsRefused) {
       EXPECT_EQ(stored_player("Alice").experience, 905);
     } else {
       visit_bank(visit);
-      EXPECT_NE(visible(door.output())
-                    .find(std::string(c.line) + "\r\nYou run out of the bank, confused, before "
-                                                "anyone can catch you.\r\n<MORE>"),
-                std::string::npos);
+      EXPECT_THAT(
+          visible(door.output()),
+          testing::HasSubstr(std::string(c.line) + "\r\nYou run out of the bank, confused, before "
+                                                   "anyone can catch you.\r\n<MORE>"));
       EXPECT_EQ(shown_sections(), (Sections{"BANK", "BANK"}));
       EXPECT_EQ(visit.player.dead, 0);
       EXPECT_EQ(visit.player.experience, 1005);
     }
-    EXPECT_NE(visible(door.output()).find(std::string(c.line) + "\r\n"), std::string::npos);
+    EXPECT_THAT(visible(door.output()), testing::HasSubstr(std::string(c.line) + "\r\n"));
     EXPECT_EQ(visit.player.skill_uses[2], c.uses);
     EXPECT_EQ(door.keys_left(), 0u);
   }
@@ -338,8 +330,8 @@ TEST_F(RobberyTest, TheHaulGrowsWithTheCubeOfTheLevelIn16Bits) {
     visit_bank(visit);
     EXPECT_EQ(random.left(), 0u);
     EXPECT_EQ(visit.player.gold, c.gold_after);
-    EXPECT_NE(visible(door.output()).find(std::string("You quickly pocket ") + c.haul + " gold"),
-              std::string::npos);
+    EXPECT_THAT(visible(door.output()),
+                testing::HasSubstr(std::string("You quickly pocket ") + c.haul + " gold"));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "castle/castle.h"
 #include "data/visitor_file.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -33,7 +34,7 @@ TEST_F(CastleMapTest, WalkFromTheGateThroughTheCastleAndOut) {
   expect_visit_ends([&] { visit_gate(visit); });
   EXPECT_EQ(shown_sections(), (Sections{"GATE", "GUARD", "GUARD", "COURTYARD", "MARKETR", "TAVERN",
                                         "MARKETR", "COURTYARD", "INNERCASTLE", "COURTYARD"}));
-  EXPECT_NE(visible(door.output()).find("Ach, ye want th' news"), std::string::npos);
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr("Ach, ye want th' news"));
   EXPECT_EQ(door.keys_left(), 0u);
   EXPECT_EQ(stored_player("Alice").encode(), visit.player.encode());
 }
@@ -88,10 +89,9 @@ TEST_F(CastleMapTest, TooTiredWithNoForestFightsLeft) {
     visit_inner_castle(visit);  // no draw is scripted: none may happen
     EXPECT_EQ(visit.player.forest_fights, fights);
     const std::string shown = visible(door.output());
-    EXPECT_NE(shown.find("You are too tired to petition for an audience.\r\n<MORE>"),
-              std::string::npos);
-    EXPECT_NE(shown.find("You are too tired to search the shadows...\r\n<MORE>"),
-              std::string::npos);
+    EXPECT_THAT(shown,
+                testing::HasSubstr("You are too tired to petition for an audience.\r\n<MORE>"));
+    EXPECT_THAT(shown, testing::HasSubstr("You are too tired to search the shadows...\r\n<MORE>"));
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(CastleMapTest, TheLastForestFightGoesOnAFailedPetition) {
   door.type("pkpkr");
   visit_inner_castle(visit);
   EXPECT_EQ(visit.player.forest_fights, 0);
-  EXPECT_NE(visible(door.output()).find("too tired to petition"), std::string::npos);
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr("too tired to petition"));
 }
 
 }  // namespace

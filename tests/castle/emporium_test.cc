@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "castle/emporium.h"
+#include "support/castle_output.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
 namespace {
+
+using testing::kMore;
 
 using testing::sections_shown;
 using Sections = std::vector<std::string>;
@@ -40,8 +44,6 @@ TEST(EmporiumPricesTest, PointsAffordableStopAt127) {
 }
 
 struct EmporiumTest : testing::VisitFixture {
-  static constexpr const char* kMore = "<MORE>      \r\n";
-
   void set_points(int8_t points) { visit.player.skill_uses = {7, static_cast<uint8_t>(points), 9}; }
   int8_t points() const { return static_cast<int8_t>(visit.player.skill_uses[1]); }
   void run(const std::string& keys) {
@@ -80,7 +82,7 @@ TEST_F(EmporiumTest, RoscoesOffersAreQuotedInHisColours) {
     set_points(5);
     const PlayerRecord before = visit.player;
     run(std::string(1, c.key) + "nkr");
-    EXPECT_NE(door.output().find(c.offer), std::string::npos) << door.output();
+    EXPECT_THAT(door.output(), testing::HasSubstr(c.offer)) << door.output();
     EXPECT_TRUE(
         shown_has("  Yes or No [Y/N]  \r\nPerhaps some other time.\r\n" + std::string(kMore)));
     EXPECT_EQ(visit.player.encode(), before.encode());

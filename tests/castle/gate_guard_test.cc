@@ -9,31 +9,20 @@
 #include "castle/castle.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
+#include "support/castle_output.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 #include "text/colour.h"
 
 namespace mox {
 namespace {
 
+using testing::count;
+using testing::lines;
+
 using testing::read_file;
 using testing::sections_shown;
 using testing::visible;
-
-// The bytes of consecutive lines as the castle sends them, green first.
-std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string bytes;
-  for (std::string_view text : texts)
-    bytes += expand_colour_codes("`2" + Text(text)).str() + "\r\n";
-  return bytes;
-}
-
-std::size_t count(const std::string& haystack, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1))
-    ++n;
-  return n;
-}
 
 // The lines of the strikes, in the order they were written.
 std::vector<std::string> strikes(const std::string& shown) {
@@ -81,25 +70,24 @@ TEST_F(GateGuardTest, InsultAtTheGateThenRunAway) {
   expect_visit_ends([&] { visit_gate(visit); });
 
   const std::string out = door.output();
-  EXPECT_NE(
-      out.find("\x1b[2J" +
-               lines({" ", " ",
-                      "`7\"`@W`4hat`8!`%?`8!`%? `@W`4hat did you call my mother`%?`8!`%?`8! "
-                      "`@W`4hy you little`9...`7\"",
-                      " ", "The guard lowers the moat and steps upon it, approaching you with",
-                      "his Short Sword drawn.  His features meld to yours and you find yourself",
-                      "facing your complete duplicate.  You deduce correctly that he is a",
-                      "doppelganger.", "He has 20 life left.", " ", "(`5A`2)ttack",
-                      "(`5R`2)un Away! ", " "})),
-      std::string::npos);
+  EXPECT_THAT(out,
+              testing::HasSubstr(
+                  "\x1b[2J" +
+                  lines({" ", " ",
+                         "`7\"`@W`4hat`8!`%?`8!`%? `@W`4hat did you call my mother`%?`8!`%?`8! "
+                         "`@W`4hy you little`9...`7\"",
+                         " ", "The guard lowers the moat and steps upon it, approaching you with",
+                         "his Short Sword drawn.  His features meld to yours and you find yourself",
+                         "facing your complete duplicate.  You deduce correctly that he is a",
+                         "doppelganger.", "He has 20 life left.", " ", "(`5A`2)ttack",
+                         "(`5R`2)un Away! ", " "})));
   const std::string shown = visible(out);
   EXPECT_EQ(count(shown, "He has 20 life left."), 2u);
   EXPECT_EQ(count(shown, "\r\n  HP[20]  (A,R,V)\r\n"), 2u);
-  EXPECT_NE(
-      out.find(lines({"`7\"`4You coward!!!  Come back and fight like a real whatchamacallit!`7\"",
-                      "He screams, as you run away to the safety of the village."})),
-      std::string::npos);
-  EXPECT_NE(shown.find("the safety of the village.\r\n<MORE>"), std::string::npos);
+  EXPECT_THAT(out, testing::HasSubstr(lines(
+                       {"`7\"`4You coward!!!  Come back and fight like a real whatchamacallit!`7\"",
+                        "He screams, as you run away to the safety of the village."})));
+  EXPECT_THAT(shown, testing::HasSubstr("the safety of the village.\r\n<MORE>"));
   EXPECT_EQ(news(), news_item_lines("`7Alice`7 ran away from the guard in `9G`7ravenholt`%."));
   EXPECT_EQ(sections_shown(out), std::vector<std::string>{"GATE"});
 
@@ -139,14 +127,14 @@ TEST_F(GateGuardTest, VictoryFromTheTalkWithTheGuardOpensTheCourtyard) {
   EXPECT_EQ(count(shown, "He has 6 life left."), 3u);
   EXPECT_EQ(count(shown, "  HP[20]  (A,R,V)"), 2u);
   EXPECT_EQ(count(shown, "  HP[6]  (A,R,V)"), 2u);
-  EXPECT_NE(out.find(lines({"You hit him for 11 damage.", "You have vanquished the guard!", " "})),
-            std::string::npos);
-  EXPECT_NE(out.find(lines({"", " You have found a gem!", " ", "You have gained `%900 experience.",
-                            "Unfortunately, the militia does not pay well, and he has no money."})),
-            std::string::npos);
-  EXPECT_NE(shown.find("no money.\r\n<MORE>      \r\n"
-                       "You spit on the guard's corpse as you enter the castle.\r\n<MORE>"),
-            std::string::npos);
+  EXPECT_THAT(out, testing::HasSubstr(lines(
+                       {"You hit him for 11 damage.", "You have vanquished the guard!", " "})));
+  EXPECT_THAT(out, testing::HasSubstr(lines(
+                       {"", " You have found a gem!", " ", "You have gained `%900 experience.",
+                        "Unfortunately, the militia does not pay well, and he has no money."})));
+  EXPECT_THAT(shown, testing::HasSubstr(
+                         "no money.\r\n<MORE>      \r\n"
+                         "You spit on the guard's corpse as you enter the castle.\r\n<MORE>"));
   EXPECT_EQ(sections_shown(out), (std::vector<std::string>{"GATE", "GUARD", "COURTYARD"}));
   EXPECT_EQ(news(), "");
   EXPECT_EQ(random.left(), 0u);
@@ -173,11 +161,11 @@ TEST_F(GateGuardTest, DeathKeepsTheWoundsAndCostsATenthOfExperience) {
       "k");
   expect_visit_ends([&] { fight_gate_guard(visit); });
 
-  EXPECT_NE(door.output().find(lines({"He hit you for 9 damage.",
-                                      "The lowlife punk has killed you!  That was rude!",
-                                      "You also lose 10 percent of your experience."})),
-            std::string::npos);
-  EXPECT_NE(visible(door.output()).find("of your experience.\r\n<MORE>"), std::string::npos);
+  EXPECT_THAT(door.output(),
+              testing::HasSubstr(lines({"He hit you for 9 damage.",
+                                        "The lowlife punk has killed you!  That was rude!",
+                                        "You also lose 10 percent of your experience."})));
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr("of your experience.\r\n<MORE>"));
   EXPECT_EQ(news(), news_item_lines("`7Alice`9 was killed by the guard in `4G`7ravenholt."));
   const PlayerRecord stored = stored_player("Alice");
   EXPECT_EQ(stored.dead, PlayerRecord::kDead);
@@ -207,11 +195,11 @@ TEST_F(GateGuardTest, AGuardCopiedFromACallerWithNoLifeFallsAfterTheFirstKey) {
     expect_visit_ends([&] { fight_gate_guard(visit); });
     const std::string shown = visible(door.output());
     EXPECT_EQ(count(shown, " life left."), 1u);
-    EXPECT_NE(shown.find("He has " + std::to_string(c.hit_points) + " life left."),
-              std::string::npos);
+    EXPECT_THAT(shown,
+                testing::HasSubstr("He has " + std::to_string(c.hit_points) + " life left."));
     EXPECT_EQ(count(shown, "You missed him!"), c.swings ? 1u : 0u);
-    EXPECT_NE(shown.find("You have vanquished the guard!"), std::string::npos);
-    EXPECT_EQ(shown.find("coward"), std::string::npos);
+    EXPECT_THAT(shown, testing::HasSubstr("You have vanquished the guard!"));
+    EXPECT_THAT(shown, testing::Not(testing::HasSubstr("coward")));
     EXPECT_EQ(random.left(), 0u);
     EXPECT_EQ(door.keys_left(), 0u);
     EXPECT_EQ(stored_player("Alice").hit_points, c.hit_points);
@@ -247,9 +235,9 @@ TEST_F(GateGuardTest, TheRewardIsWorkedOutIn16BitsAndTheChancesOfAGemAndAWitness
         "kk"
         "r");
     expect_visit_ends([&] { fight_gate_guard(visit); });
-    EXPECT_NE(
-        door.output().find(lines({std::string("You have gained `%") + c.reward + " experience."})),
-        std::string::npos);
+    EXPECT_THAT(
+        door.output(),
+        testing::HasSubstr(lines({std::string("You have gained `%") + c.reward + " experience."})));
     EXPECT_EQ(count(visible(door.output()), "You have found a gem!"), c.gem ? 1u : 0u);
     const PlayerRecord stored = stored_player("Alice");
     EXPECT_EQ(stored.experience, 50000 + std::stoi(c.reward));

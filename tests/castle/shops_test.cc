@@ -6,10 +6,13 @@
 #include "castle/castle.h"
 #include "castle/goods.h"
 #include "castle/shops.h"
+#include "support/castle_output.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
 namespace {
+
+using testing::kMore;
 
 using testing::sections_shown;
 using testing::visible;
@@ -98,8 +101,6 @@ struct ShopTest : testing::VisitFixture {
   }
   bool shown_has(const std::string& text) const { return shown().find(text) != std::string::npos; }
 };
-
-constexpr const char* kMore = "<MORE>      \r\n";
 
 TEST_F(ShopTest, ListShowsEveryItemAtTodaysPriceAndTheGold) {
   const struct {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "castle/castle.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -23,7 +24,7 @@ TEST_F(VisitFixture, TheTavernLeadsToItsFourPeople) {
   EXPECT_EQ(sections_shown(door.output()),
             (Sections{"TAVERN", "BARKEEP", "TAVERN", "SISMILIA", "TAVERN", "BALLADEER", "TAVERN",
                       "TAVERN", "TAVERN"}));
-  EXPECT_NE(visible(door.output()).find("One-eye looks up at you"), std::string::npos);
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr("One-eye looks up at you"));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include "base/ending.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -68,7 +69,7 @@ TEST_F(DoorLayerTest, StartUpReadsTheFilesAndOpensTheLine) {
   EXPECT_EQ(door.state().name_part1, "ALICE");
   // Only the colours of the environment report reach the caller.
   EXPECT_EQ(line->sent, "\x1b[32m\x1b[0m");
-  EXPECT_NE(door.screen().row_text(1).find("No Multiplexer Detected"), std::string::npos);
+  EXPECT_THAT(door.screen().row_text(1), testing::HasSubstr("No Multiplexer Detected"));
   EXPECT_FALSE(door.visit_over);
 }
 
@@ -93,11 +94,11 @@ TEST_F(DoorLayerTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
   EXPECT_EQ(kind_seen, DriverKind::kFossil);
   EXPECT_TRUE(door.visit_over);
   EXPECT_GE(clock.slept_ms, 3000);
-  EXPECT_NE(door.screen().row_text(2).find("Fossil was not initialized properly!"),
-            std::string::npos);
-  EXPECT_NE(door.screen().row_text(3).find("communications routines."), std::string::npos);
-  EXPECT_NE(door.screen().row_text(5).find("Fake FOSSIL rev 5"), std::string::npos);
-  EXPECT_EQ(line->sent.find("Fossil"), std::string::npos);
+  EXPECT_THAT(door.screen().row_text(2),
+              testing::HasSubstr("Fossil was not initialized properly!"));
+  EXPECT_THAT(door.screen().row_text(3), testing::HasSubstr("communications routines."));
+  EXPECT_THAT(door.screen().row_text(5), testing::HasSubstr("Fake FOSSIL rev 5"));
+  EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("Fossil")));
 }
 
 TEST_F(DoorLayerTest, PortZeroIsLocalAndTouchesNoLine) {
@@ -222,7 +223,7 @@ TEST_F(DoorLayerTest, FunctionKeysForTime) {
   door.refresh_status();
   EXPECT_TRUE(door.visit_over);
   EXPECT_EQ(line->sent, "\r\n");
-  EXPECT_EQ(status_row().find(':'), std::string::npos);
+  EXPECT_THAT(status_row(), testing::Not(testing::HasSubstr(":")));
 }
 
 TEST_F(DoorLayerTest, F1TogglesTheHelpLine) {
@@ -290,7 +291,7 @@ TEST_F(DoorLayerTest, ChatMovesAnUnfinishedWordToTheNextLine) {
   const std::string& sent = line->sent;
   // The word reaches column 76 at its fifth letter: it is rubbed out back to
   // where it began and written again on a fresh line.
-  EXPECT_NE(sent.find(" bcde\b \b\b \b\b \b\b \b\r\nbcdefgh\x1b"), std::string::npos) << sent;
+  EXPECT_THAT(sent, testing::HasSubstr(" bcde\b \b\b \b\b \b\b \b\r\nbcdefgh\x1b")) << sent;
 
   // With no blank in the line the text just breaks at column 76.
   line->sent.clear();
@@ -298,8 +299,8 @@ TEST_F(DoorLayerTest, ChatMovesAnUnfinishedWordToTheNextLine) {
   console.type(kF2);
   line->type(std::string(80, 'x') + "\x1b");
   EXPECT_EQ(door.read_key(), 3);
-  EXPECT_NE(line->sent.find(std::string(75, 'x') + "\r\n" + std::string(5, 'x') + "\x1b"),
-            std::string::npos)
+  EXPECT_THAT(line->sent,
+              testing::HasSubstr(std::string(75, 'x') + "\r\n" + std::string(5, 'x') + "\x1b"))
       << line->sent;
 }
 
@@ -308,10 +309,10 @@ TEST_F(DoorLayerTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtASend) {
   line->carrier = false;
   EXPECT_THROW(door.read_key(), CarrierLost);
   EXPECT_TRUE(door.visit_over);
-  EXPECT_NE(testing::console_words(console.drawn).find("Carrier Dropped, returning to BBS."),
-            std::string::npos);
+  EXPECT_THAT(testing::console_words(console.drawn),
+              testing::HasSubstr("Carrier Dropped, returning to BBS."));
   EXPECT_THROW(door.write("x"), CarrierLost);
-  EXPECT_EQ(line->sent.find('x'), std::string::npos);
+  EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("x")));
 }
 
 TEST_F(DoorLayerTest, TheExitHandlerDrainsAndClosesTheLine) {

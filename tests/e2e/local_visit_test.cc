@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "support/launcher.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -23,21 +25,12 @@ ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys
   int in_pipe[2], out_pipe[2];
   EXPECT_EQ(::pipe(in_pipe), 0);
   EXPECT_EQ(::pipe(out_pipe), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(out_pipe[1], 2);
-    ::close(in_pipe[1]);
-    ::close(out_pipe[0]);
-    std::vector<char*> argv{const_cast<char*>(MOX_BINARY)};
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::setenv("MOX_SEED", "1", 1);  // draws that show no sign and find the assassin
-    ::execv(MOX_BINARY, argv.data());
-    ::_exit(127);
-  }
+  testing::ChildSpec spec;
+  spec.argv.push_back(MOX_BINARY);
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.env = {{"MOX_SEED", "1"}};  // draws that show no sign and find the assassin
+  spec.fds = {{0, in_pipe[0]}, {1, out_pipe[1]}, {2, out_pipe[1]}};
+  const pid_t child = testing::launch(spec);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   EXPECT_EQ(::write(in_pipe[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -48,9 +41,7 @@ ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys
   while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0)
     run.output.append(buffer, static_cast<std::size_t>(n));
   ::close(out_pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.exit_code = testing::wait_exit(child);
   return run;
 }
 
@@ -79,8 +70,8 @@ TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
   // search the shadows, back, leave from the courtyard.
   const ProgramRun run = run_mox({"1", host, module}, "kkhaprisrr");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_NE(run.output.find("Gravenholt version: 18:51...8-05-95...v2.52"), std::string::npos);
-  EXPECT_NE(testing::console_words(run.output).find("Your command, Alice : A"), std::string::npos);
+  EXPECT_THAT(run.output, testing::HasSubstr("Gravenholt version: 18:51...8-05-95...v2.52"));
+  EXPECT_THAT(testing::console_words(run.output), testing::HasSubstr("Your command, Alice : A"));
 
   const auto players = testing::read_players(host + "player.dat");
   ASSERT_EQ(players.size(), 2u);
@@ -102,8 +93,8 @@ TEST_F(LocalVisitTest, AStrangerGetsNoRecordButTheTimeGoesBack) {
   const std::string before = read_file(host + "player.dat");
   const ProgramRun run = run_mox({"1", host, module}, "");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(testing::console_words(run.output).find("Player Not Found Error"), std::string::npos);
-  EXPECT_NE(testing::console_words(run.output).find("could not be found"), std::string::npos);
+  EXPECT_THAT(testing::console_words(run.output), testing::HasSubstr("Player Not Found Error"));
+  EXPECT_THAT(testing::console_words(run.output), testing::HasSubstr("could not be found"));
   EXPECT_EQ(read_file(host + "player.dat"), before);
   EXPECT_FALSE(std::filesystem::exists(module + "/mox.pd"));
   EXPECT_EQ(read_file(host + "info.1"), "x\r\n0\r\nx\r\nx\r\n17\r\nZelda\r\n");
@@ -125,7 +116,7 @@ TEST_F(LocalVisitTest, FailedFileOperationsEndWithTheirRuntimeError) {
     SCOPED_TRACE(c.name);
     const ProgramRun run = run_mox(c.args, "");
     EXPECT_EQ(run.exit_code, c.code);
-    EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.code)), std::string::npos)
+    EXPECT_THAT(run.output, testing::HasSubstr("Runtime error " + std::to_string(c.code)))
         << run.output;
   }
   std::filesystem::remove(host + "player.dat");
@@ -138,8 +129,8 @@ TEST_F(LocalVisitTest, AConsoleThatGoesAwayEndsTheVisitWithoutSaving) {
   const std::string before = read_file(host + "player.dat");
   const ProgramRun run = run_mox({"1", host, module}, "kkhap");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(testing::console_words(run.output).find("Carrier Dropped, returning to BBS."),
-            std::string::npos);
+  EXPECT_THAT(testing::console_words(run.output),
+              testing::HasSubstr("Carrier Dropped, returning to BBS."));
   EXPECT_EQ(read_file(host + "player.dat"), before);
   EXPECT_EQ(read_file(host + "info.1").substr(12, 4), "30\r\n");
 }

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include "support/launcher.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -43,23 +45,12 @@ class RemoteRun {
     int slave = -1;
     char slave_name[256] = {};
     EXPECT_EQ(::openpty(&console_, &slave, slave_name, nullptr, nullptr), 0);
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::dup2(pair[1], 3);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      // Only the caller's socket goes along: a copy of the test's own end
-      // would keep the line open after the test hangs up.
-      for (int fd = 4; fd < 1024; ++fd)
-        ::close(fd);
-      ::setsid();
-      ::setenv("MOX_PORT1", port.c_str(), 1);
-      ::setenv("MOX_CONSOLE", slave_name, 1);
-      ::setenv("MOX_SEED", "1", 1);
-      ::execl(MOX_BINARY, MOX_BINARY, "1", host.c_str(), module.c_str(), nullptr);
-      ::_exit(127);
-    }
+    testing::ChildSpec spec;
+    spec.argv = {MOX_BINARY, "1", host, module};
+    spec.env = {{"MOX_PORT1", port}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
+    spec.fds = {{3, pair[1]}, {0, testing::kNullDevice}, {1, testing::kNullDevice}};
+    spec.new_session = true;
+    child_ = testing::launch(spec);
     // The test keeps the terminals' other ends open, so they never read as
     // ended before the program has opened them.
     if (caller_on_terminal) {
@@ -114,10 +105,7 @@ class RemoteRun {
         if (n > 0) quiet = false;
       }
       if (exit_code < 0) {
-        int status = 0;
-        if (::waitpid(child_, &status, WNOHANG) == child_) {
-          exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        }
+        exit_code = testing::poll_exit(child_);
       }
       // After the end, what the program wrote is all read once both sides
       // have stayed quiet for a few rounds.
@@ -178,12 +166,12 @@ TEST_P(RemoteVisitTest, AScriptedVisitWithTheSysopWatching) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.caller_saw("Gravenholt version: 18:51...8-05-95...v2.52\r\n"));
   EXPECT_TRUE(run.caller_saw("\x1b[1;32mAlice"));
-  EXPECT_EQ(run.caller_seen.find("Gravenholt v2.52 - Node"),
-            std::string::npos);  // the status bar is the sysop's
-  EXPECT_NE(testing::console_words(run.console_seen).find("Gravenholt v2.52 - Node 1"),
-            std::string::npos);
-  EXPECT_NE(testing::console_words(run.console_seen).find("Your command, Alice : H"),
-            std::string::npos)
+  EXPECT_THAT(run.caller_seen, testing::Not(testing::HasSubstr(
+                                   "Gravenholt v2.52 - Node")));  // the status bar is the sysop's
+  EXPECT_THAT(testing::console_words(run.console_seen),
+              testing::HasSubstr("Gravenholt v2.52 - Node 1"));
+  EXPECT_THAT(testing::console_words(run.console_seen),
+              testing::HasSubstr("Your command, Alice : H"))
       << testing::visible(run.caller_seen);
   // The FOSSIL service names itself to the sysop under the environment line.
   EXPECT_EQ(testing::console_words(run.console_seen).find("Gravenholt line service, revision 1") !=
@@ -206,8 +194,8 @@ TEST_P(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
   run.hang_up();
   ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(testing::console_words(run.console_seen).find("Carrier Dropped, returning to BBS."),
-            std::string::npos);
+  EXPECT_THAT(testing::console_words(run.console_seen),
+              testing::HasSubstr("Carrier Dropped, returning to BBS."));
   EXPECT_EQ(read_file(host + "player.dat"), players);
   EXPECT_TRUE(read_file(host + "info.1").starts_with("x\r\n0\r\nx\r\nx\r\n30\r\n"));
 }
@@ -222,8 +210,8 @@ TEST_P(RemoteVisitTest, EndingSignalsAreADroppedLine) {
     run.send_signal(sig);
     ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_NE(testing::console_words(run.console_seen).find("Carrier Dropped, returning to BBS."),
-              std::string::npos);
+    EXPECT_THAT(testing::console_words(run.console_seen),
+                testing::HasSubstr("Carrier Dropped, returning to BBS."));
     // The console is left usable: attributes reset and the cursor shown.
     EXPECT_NE(run.console_seen.rfind("\x1b[0m\x1b[?25h"), std::string::npos);
     EXPECT_EQ(read_file(host + "player.dat"), players);

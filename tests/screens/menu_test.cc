@@ -4,6 +4,7 @@
 
 #include "base/ending.h"
 #include "data/visitor_file.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -51,7 +52,7 @@ TEST_F(MenuTest, OtherKeysRedrawThePromptAndTwoAlwaysReturns) {
 TEST_F(MenuTest, VShowsTheStatsScreenFirst) {
   door.type("vk");
   EXPECT_EQ(ask("A"), 'V');
-  EXPECT_NE(visible(door.output()).find("Name    : Alice"), std::string::npos);
+  EXPECT_THAT(visible(door.output()), testing::HasSubstr("Name    : Alice"));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 
@@ -128,11 +129,11 @@ TEST_F(MenuTest, StatsScreenRows) {
   door.type("k");
   show_stats(visit);
   const std::string shown = visible(door.output());
-  EXPECT_NE(shown.find("Sex     : Male\r\n"), std::string::npos);
-  EXPECT_NE(
-      shown.find("\r\nYou have 5 Forest Fights left.\r\n\r\nYou have 1 User Battle left.\r\n"
-                 "\r\nYou have 1 child.\r\n\r\nYou are carrying a nasty looking Dagger.\r\n<MORE>"),
-      std::string::npos)
+  EXPECT_THAT(shown, testing::HasSubstr("Sex     : Male\r\n"));
+  EXPECT_THAT(
+      shown, testing::HasSubstr(
+                 "\r\nYou have 5 Forest Fights left.\r\n\r\nYou have 1 User Battle left.\r\n"
+                 "\r\nYou have 1 child.\r\n\r\nYou are carrying a nasty looking Dagger.\r\n<MORE>"))
       << shown;
 }
 

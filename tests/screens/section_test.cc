@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -72,7 +73,7 @@ TEST_F(SectionTest, RufflesShowsASayingOneTimeInEighty) {
   random.then(80, 42).then(10, 1);
   show_section(visit, "a");
   const std::string shown = testing::visible(door.output());
-  EXPECT_NE(shown.find("\r\n\r\nsecond\r\n<MORE>"), std::string::npos) << shown;
+  EXPECT_THAT(shown, testing::HasSubstr("\r\n\r\nsecond\r\n<MORE>")) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 5), "one\r\n");
 
   // A saying past the end of a short file reads as empty.
@@ -80,7 +81,7 @@ TEST_F(SectionTest, RufflesShowsASayingOneTimeInEighty) {
   door.type("k");
   random.then(80, 42).then(10, 9);
   show_section(visit, "a");
-  EXPECT_NE(door.output().find("\r\n\x1b[0;31m\r\n<MORE>"), std::string::npos);
+  EXPECT_THAT(door.output(), testing::HasSubstr("\r\n\x1b[0;31m\r\n<MORE>"));
 }
 
 }  // namespace

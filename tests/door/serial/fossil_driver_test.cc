@@ -7,6 +7,7 @@
 #include "door/door_layer.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -217,11 +218,11 @@ TEST(FossilDriverTest, AServiceThatDoesNotInitialiseEndsTheVisitAndIsStillClosed
     ASSERT_NE(service, nullptr);
     EXPECT_TRUE(door.visit_over);
     EXPECT_EQ(clock.slept_ms, 3000);
-    EXPECT_NE(door.screen().row_text(2).find("Fossil was not initialized properly! You should "
-                                             "change to INTERNAL"),
-              std::string::npos);
-    EXPECT_NE(door.screen().row_text(3).find("communications routines."), std::string::npos);
-    EXPECT_NE(door.screen().row_text(5).find("Scripted line"), std::string::npos);
+    EXPECT_THAT(door.screen().row_text(2),
+                testing::HasSubstr("Fossil was not initialized properly! You should "
+                                   "change to INTERNAL"));
+    EXPECT_THAT(door.screen().row_text(3), testing::HasSubstr("communications routines."));
+    EXPECT_THAT(door.screen().row_text(5), testing::HasSubstr("Scripted line"));
     log->clear();
   }
   EXPECT_EQ(ScriptedFossil::functions_in(*log),

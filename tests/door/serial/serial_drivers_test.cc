@@ -12,6 +12,7 @@
 #include "door/serial/line_pair.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -133,8 +134,8 @@ TEST_P(SerialDriversTest, ADoorWhosePortWillNotOpenEndsAtOnce) {
   EXPECT_EQ(
       door.screen().row_text(2).find("Fossil was not initialized properly!") != std::string::npos,
       fossil);
-  EXPECT_NE(::mox::testing::console_words(console.drawn).find("Carrier Dropped, returning to BBS."),
-            std::string::npos);
+  EXPECT_THAT(::mox::testing::console_words(console.drawn),
+              testing::HasSubstr("Carrier Dropped, returning to BBS."));
   EXPECT_EQ(line.ports_asked, "");  // the UART driver has no port 5 to ask for
 }
 

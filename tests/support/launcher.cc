@@ -1,0 +1,71 @@
+#include "support/launcher.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace mox::testing {
+
+namespace {
+
+constexpr int kFirstSpare = 100;  // above every descriptor the child is given
+constexpr int kLastToClose = 1024;
+
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+[[noreturn]] void become(const ChildSpec& spec) {
+  // Parked above the targets first, so handing one over never overwrites
+  // another that is still to be handed over.
+  std::vector<std::pair<int, int>> parked;
+  for (const auto& [target, source] : spec.fds) {
+    const int from = source == kNullDevice ? ::open("/dev/null", O_RDWR) : source;
+    parked.emplace_back(target, ::fcntl(from, F_DUPFD, kFirstSpare));
+  }
+  for (const auto& [target, spare] : parked)
+    ::dup2(spare, target);
+  for (int fd = 3; fd < kLastToClose; ++fd) {
+    bool handed = false;
+    for (const auto& entry : parked)
+      handed = handed || entry.first == fd;
+    if (!handed) ::close(fd);
+  }
+  if (spec.new_session) ::setsid();
+  for (const auto& [name, value] : spec.env)
+    ::setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> argv;
+  for (const std::string& arg : spec.argv)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+pid_t launch(const ChildSpec& spec) {
+  const pid_t child = ::fork();
+  if (child == 0) become(spec);
+  return child;
+}
+
+int wait_exit(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return exit_code_of(status);
+}
+
+int poll_exit(pid_t child) {
+  int status = 0;
+  return ::waitpid(child, &status, WNOHANG) == child ? exit_code_of(status) : -1;
+}
+
+}  // namespace mox::testing

@@ -1,0 +1,34 @@
+// Starts the real program as a board would: chosen descriptors handed over,
+// the environment set, and nothing else of the parent's left open in it (a
+// stray copy of a line's other end would keep the line open after the test
+// hangs up). Shared by the end-to-end tests and the benchmark tools.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mox::testing {
+
+struct ChildSpec {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::vector<std::pair<std::string, std::string>> env;
+  // {descriptor in the child, descriptor of the parent}; a parent descriptor
+  // of -1 stands for /dev/null. Standard handles not named are inherited.
+  std::vector<std::pair<int, int>> fds;
+  bool new_session = false;  // no controlling terminal of the parent's
+};
+
+inline constexpr int kNullDevice = -1;
+
+// Forks and executes; the child exits with 127 if it cannot execute.
+pid_t launch(const ChildSpec& spec);
+
+// Waits for the child: its exit code, or 128 + the signal that ended it.
+int wait_exit(pid_t child);
+// As wait_exit without blocking; -1 while the child still runs.
+int poll_exit(pid_t child);
+
+}  // namespace mox::testing
