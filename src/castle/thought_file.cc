@@ -11,7 +11,7 @@ namespace {
 
 // The two newest lines of a full file make room for the new pair.
 constexpr std::size_t kLinesBeforeNewPair = kThoughtLinesKept - 2;
-constexpr int kSignatureEndColumn = 78;
+constexpr long kSignatureEndColumn = 74;
 
 std::string thought_path(const std::string& module_dir) {
   return module_dir + "/" + kThoughtFileName;
@@ -37,8 +37,10 @@ Text without_control_bytes(std::string_view text) {
 }
 
 Text signature_for(const Text& name) {
-  const auto backticks = std::count(name.view().begin(), name.view().end(), '`');
-  const auto blanks = kSignatureEndColumn - (static_cast<long>(name.size()) + 5) + 2 * backticks;
+  // Each backtick starts a colour code of two characters that take no column.
+  const long backticks = std::count(name.view().begin(), name.view().end(), '`');
+  const long shown = static_cast<long>(name.size()) - 2 * backticks;
+  const long blanks = kSignatureEndColumn - 1 - shown;  // "-" and the name follow
   return Text(std::string(static_cast<std::size_t>(std::max(0L, blanks)), ' ')) + "`8-`4" +
          name.view();
 }
