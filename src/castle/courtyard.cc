@@ -1,4 +1,6 @@
 #include "castle/castle.h"
+#include "castle/fire_pit.h"
+#include "castle/graveyard.h"
 #include "castle/location.h"
 #include "data/end_visit.h"
 
@@ -7,8 +9,10 @@ namespace mox {
 void visit_courtyard(Visit& visit) {
   run_place(visit, {"courtyard", "Courtyard", "FIPRS?", 'R'},
             {
+                {'F', visit_fire_pit},
                 {'I', visit_inner_castle},
                 {'P', visit_market},
+                {'S', visit_graveyard},
             });
   // Leaving the courtyard leaves the castle.
   end_visit(visit);

@@ -45,11 +45,11 @@ TEST_F(CastleMapTest, NevermindReturnsToTheGate) {
   EXPECT_EQ(shown_sections(), (Sections{"GATE", "GUARD", "GATE", "BYE"}));
 }
 
-TEST_F(CastleMapTest, PlacesNotOpenYetOnlyRedraw) {
-  door.type("fsptrrr");  // the fire pit and the graveyard, then through the market and tavern
+TEST_F(CastleMapTest, TheCourtyardLeadsEverywhere) {
+  door.type("frsrptrrr");  // the fire pit, the graveyard, then through the market and tavern
   expect_visit_ends([&] { visit_courtyard(visit); });
-  EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "COURTYARD", "COURTYARD", "MARKETR", "TAVERN",
-                                        "MARKETR", "COURTYARD"}));
+  EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "FIREPIT", "COURTYARD", "GRAVEYARD",
+                                        "COURTYARD", "MARKETR", "TAVERN", "MARKETR", "COURTYARD"}));
 }
 
 TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {

@@ -17,6 +17,8 @@ constexpr const char* kSections[] = {
     "INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",        "GUARD",    "BYE",
     "COURTYARD",  "MARKETR",    "TAVERN",     "INNERCASTLE", "BANK",     "WSHOP",
     "ASHOP",      "EMPORIUM",   "BARKEEP",    "SISMILIA",    "BALLADEER"};
+// The graveyard and the fire pit, south and in the middle of the courtyard.
+constexpr const char* kCourtyardSections[] = {"GRAVEYARD", "TEMPLE", "CANDLES", "FIREPIT"};
 
 }  // namespace
 
@@ -131,6 +133,8 @@ VisitFixture::VisitFixture() {
 
   std::string display = "\r\n";
   for (const char* name : kSections)
+    display += std::string("@#") + name + "\r\n[[" + name + "]]\r\n";
+  for (const char* name : kCourtyardSections)
     display += std::string("@#") + name + "\r\n[[" + name + "]]\r\n";
   display += "\r\n";
   write_file(module_file("MOX.PHE"), display);

@@ -1,0 +1,13 @@
+// The fire pit in the courtyard: callers read the last thoughts left there
+// (mox.fir, castle/thought_file.h) and add their own, signed. One exact
+// phrase earns a small gift.
+#pragma once
+
+#include "data/visit.h"
+
+namespace mox {
+
+// Returns to the courtyard on R.
+void visit_fire_pit(Visit& visit);
+
+}  // namespace mox
