@@ -150,8 +150,7 @@ void DoorLayer::console_line(std::string_view text) {
 
 void DoorLayer::send_text(std::string_view bytes) {
   if (ending_signal_caught() || !driver_ || !driver_->carrier_present()) carrier_lost();
-  for (char c : bytes)
-    driver_->send_byte(static_cast<uint8_t>(c));
+  driver_->send_text(bytes);
 }
 
 void DoorLayer::write(std::string_view bytes) {

@@ -19,6 +19,9 @@ class FossilDriver : public SerialDriver {
   static constexpr uint16_t kInfoOffset = 0x0010;
   // The identification is copied up to and including its zero byte, at most this much.
   static constexpr std::size_t kIdentificationLimit = 62;
+  // Where a text is put for the service's block write, and the most one call hands over.
+  static constexpr uint16_t kTextSegment = 0x2100;
+  static constexpr uint16_t kTextLimit = 0x8000;
 
   explicit FossilDriver(std::unique_ptr<FossilInterrupt> service);
 
@@ -28,6 +31,8 @@ class FossilDriver : public SerialDriver {
   bool open_port(int port) override;
   void set_speed(int32_t bits_per_second) override;
   void send_byte(uint8_t byte) override;
+  // Function 19h, repeated until the service has taken the whole text.
+  void send_text(std::string_view text) override;
   bool byte_waiting() override;
   uint8_t receive_byte() override;
   bool carrier_present() override;
