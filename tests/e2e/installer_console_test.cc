@@ -1,0 +1,86 @@
+// The real installer, started without arguments from the module's directory:
+// the console it draws on is chosen by the same rule as a visit's.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "support/fakes.h"
+#include "support/visit_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::read_file;
+
+// MOX_CONSOLE names a terminal and standard output is a file: the menu is on
+// the terminal, the sysop's key comes from it, and the file stays empty.
+TEST(InstallerConsoleTest, MoxConsoleIsTheInstallersConsole) {
+  testing::TempDir dir;
+  const std::string output = dir.path() + "/standard-output";
+  int terminal = -1, slave = -1;
+  char slave_name[256] = {};
+  ASSERT_EQ(::openpty(&terminal, &slave, slave_name, nullptr, nullptr), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(null, 0);
+    ::dup2(file, 1);
+    for (int fd = 3; fd < 1024; ++fd)
+      ::close(fd);
+    ::setsid();
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::setenv("MOX_CONSOLE", slave_name, 1);
+    ::execl(MOX_BINARY, MOX_BINARY, nullptr);
+    ::_exit(127);
+  }
+
+  // Reads the terminal until `done` holds, or the program has ended and
+  // everything it drew has been read.
+  std::string drawn;
+  int status = -1;
+  bool ended = false;
+  auto pump = [&](auto done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      if (!ended) ended = ::waitpid(child, &status, WNOHANG) == child;
+      struct pollfd p {
+        terminal, POLLIN, 0
+      };
+      char buffer[4096];
+      const ssize_t n = ::poll(&p, 1, 50) > 0 ? ::read(terminal, buffer, sizeof buffer) : 0;
+      if (n > 0) {
+        drawn.append(buffer, static_cast<std::size_t>(n));
+      } else if (ended) {
+        break;
+      }
+    }
+    return done();
+  };
+  const bool menu_shown =
+      pump([&] { return testing::console_words(drawn).find("uit") != std::string::npos; });
+  if (menu_shown) {
+    EXPECT_EQ(::write(terminal, "0", 1), 1);
+  }
+  pump([] { return false; });
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(terminal);
+  ::close(slave);
+
+  EXPECT_TRUE(menu_shown) << drawn;
+  EXPECT_NE(testing::console_words(drawn).find("Install"), std::string::npos);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_file(output), "");
+}
+
+}  // namespace
+}  // namespace mox
