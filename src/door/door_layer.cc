@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include "base/ending.h"
+#include "base/numbers.h"
 #include "door/drop_file.h"
 #include "door/time_limit.h"
 #include "platform/signals.h"
@@ -49,7 +50,8 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
   started_ = true;
   screen_.set_window(1, kStatusRow - 1);
   screen_.clear_window();
-  state_.status_node = 1;
+  // The node the host started the program for, kept in 8 bits like the port.
+  state_.status_node = static_cast<uint8_t>(text_to_int(node));
   state_.status_fg = 7;
   state_.status_bg = 1;
 

@@ -25,7 +25,7 @@ struct DoorState {
   uint8_t mode_code = 0;
   int status_fg = 7;
   int status_bg = 1;
-  int status_node = 1;
+  uint8_t status_node = 1;
   RemoteColours remote;  // the caller's colours as last sent
   int local_fg = 7;
   int local_bg = 0;

@@ -209,6 +209,23 @@ TEST_F(DoorLayerTest, StatusBarTime) {
   EXPECT_TRUE(door.screen().cursor_visible);
 }
 
+// The status bar names the node the program was started for, as 8 bits.
+TEST_F(DoorLayerTest, TheStatusBarShowsTheNodeItWasStartedFor) {
+  for (const auto& [node, title] :
+       {std::pair{"3", "Gravenholt v2.52 - Node 3"}, std::pair{"12", "Gravenholt v2.52 - Node 12"},
+        std::pair{"259", "Gravenholt v2.52 - Node 3"}}) {
+    SCOPED_TRACE(node);
+    write_file(host + "node" + node + ".dat", testing::read_file(host + "node1.dat"));
+    write_file(host + "info." + node, testing::read_file(host + "info.1"));
+    DoorLayer other(console, clock);
+    other.start(host, node, [](DriverKind, const Text&) { return std::make_unique<FakeLine>(); });
+    other.refresh_status();
+    const std::string row = other.screen().row_text(25);
+    EXPECT_EQ(row.substr(40 - std::string(title).size() / 2 - 1, std::string(title).size()), title)
+        << row;
+  }
+}
+
 TEST_F(DoorLayerTest, FunctionKeysForTime) {
   clock.now = {10, 0, 0};
   start();
