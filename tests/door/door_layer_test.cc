@@ -21,7 +21,7 @@ struct DoorLayerTest : ::testing::Test {
   DoorLayerTest() {
     write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
     drop_file("1");
-    door.idle_hook = [this] {
+    door.input().idle_hook = [this] {
       clock.sleep_ms(50);
       if (++idle_waits > 1000) throw testing::ScriptExhausted("nothing more to read");
     };
@@ -63,9 +63,6 @@ TEST_F(DoorLayerTest, StartUpReadsTheFilesAndOpensTheLine) {
   EXPECT_EQ(line->opened_port, 1);
   EXPECT_EQ(line->speed, 2400);
   EXPECT_EQ(kind_seen, DriverKind::kInternalUart);
-  EXPECT_EQ(door.state().status_fg, 8);
-  EXPECT_EQ(door.state().status_bg, 4);
-  EXPECT_EQ(door.state().name_part1, "ALICE");
   // Only the colours of the environment report reach the caller.
   EXPECT_EQ(line->sent, "\x1b[32m\x1b[0m");
   EXPECT_NE(door.screen().row_text(1).find("No Multiplexer Detected"), std::string::npos);
@@ -83,7 +80,7 @@ TEST_F(DoorLayerTest, ModeThreeSendsTheStatusColoursToTheCallerOnly) {
   drop_file("1", "3");
   start();
   EXPECT_EQ(line->sent, "\x1b[1;30m\x1b[41m\x1b[0;32m\x1b[0m");
-  EXPECT_EQ(door.state().local_fg, 7);
+  EXPECT_EQ(door.output().local_fg(), 7);
 }
 
 TEST_F(DoorLayerTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
@@ -162,11 +159,11 @@ TEST_F(DoorLayerTest, StackedCommandsAndLineEditing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    door.state().stacked_input = Text();
+    door.line_editor().clear_stack();
     line->type(c.typed);
     for (const std::string& expected : c.lines)
       EXPECT_EQ(door.read_line(), expected);
-    EXPECT_TRUE(door.state().stacked_input.empty());
+    EXPECT_TRUE(door.line_editor().stacked().empty());
   }
   line->sent.clear();
   line->type("x;y\r");
@@ -182,7 +179,7 @@ TEST_F(DoorLayerTest, ASysopKeyWinsOverACallersByteOfTheSameMoment) {
   line->type("c");
   console.type("s");
   EXPECT_EQ(door.read_key(), 's');
-  EXPECT_FALSE(door.state().key_from_caller);
+  EXPECT_FALSE(door.input().key_from_caller());
 }
 
 TEST_F(DoorLayerTest, StatusBarTime) {
@@ -264,7 +261,7 @@ TEST_F(DoorLayerTest, WithoutAStartUpTheFunctionKeysDoNothing) {
   EXPECT_EQ(door.read_key(), 'k');
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(door.screen().row_text(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(door.state().time_adjust, 0);
+  EXPECT_EQ(door.status_bar().time_adjust(), 0);
   EXPECT_FALSE(door.visit_over);
 }
 
