@@ -14,12 +14,9 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
                       const DriverFactory& drivers) {
   input_.sysop_keys = [this](int n) { return sysop_keys_.press(n); };
   screen_.reset_interpreter();
-  ScreenModel& model = screen_.model();
-  model.set_window(1, SysopScreen::kWindowBottom);
-  model.clear_window();
-
   const DoorSettings settings = read_door_settings(host_dir, node);
   output_.set_local_mode(settings.local_mode());
+  ScreenModel& model = screen_.model();
   model.set_window(1, SysopScreen::kWindowBottom);
   output_.reset_console_colours(7, 0);
   model.clear_window();
