@@ -1,7 +1,9 @@
 // The door's FOSSIL driver: each serial operation is one or two calls of the
 // FOSSIL service through interrupt 14h, with the door's port numbered from 0
-// in DX. The identification text is asked for when the driver is chosen,
-// before any port is opened, and decides which form of speed code is sent.
+// in DX; a text is one block write (function 19h), repeated only while the
+// service takes part of it. The identification text is asked for when the
+// driver is chosen, before any port is opened, and decides which form of
+// speed code is sent.
 #pragma once
 
 #include <cstddef>
