@@ -82,11 +82,13 @@ int run_program(int argc, char** argv) {
   SystemClock clock;
   SystemRandom random(seed_from_environment_or_clock());
   if (argc < 2) {
-    TerminalConsole console(0, 1);
+    // The installer has no caller's line: the console is MOX_CONSOLE or the
+    // standard handles, as for a local visit.
+    const std::unique_ptr<ConsoleDevice> console = open_console("");
     try {
-      run_installer(console, clock);
+      run_installer(*console, clock);
     } catch (const RuntimeError& error) {
-      return report(console, error);
+      return report(*console, error);
     } catch (const CarrierLost&) {
     }
     return 0;

@@ -1,25 +1,32 @@
-// The door itself: start-up from the host's node and drop files, output to
-// the caller and the console copy, keys and lines from the caller and the
-// sysop, the caller's time limit, the status bar and the sysop's keys
-// (F1 help, F2 chat, F7/F8 five minutes more or less, F10 eject).
+// The door as the game sees it: start-up from the host's node and drop files,
+// then text to the caller with the console's copy, keys and lines from the
+// caller and the sysop, the caller's time and the status bar. Its rooms:
+// - door_settings: the host's two files read into settings;
+// - sysop_screen: the console's 80x25 copy (rows 1-24 the visit, row 25 the bar);
+// - door_output: text and colours to the caller and the console, and the line;
+// - key_input: the key wait on the line and the console;
+// - line_editor: lines typed with echo and Backspace, and stacked commands;
+// - status_bar: the bar, the caller's time and its limit;
+// - sysop_keys: F1 help, F2 chat, F7/F8 five minutes more or less, F10 eject.
 //
-// The console is an 80x25 screen model (rows 1-24 are the window, row 25 the
-// status bar); a terminal view shows it on the console device. Destroying the
-// door is its exit handler: the port is drained and closed and the console
-// left usable, however the run ends.
+// Destroying the door is its exit handler: the port is drained and closed and
+// the console left usable, however the run ends.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "door/door.h"
-#include "door/door_state.h"
-#include "door/key_decoder.h"
-#include "door/local_ansi.h"
-#include "door/screen_model.h"
+#include "door/door_output.h"
+#include "door/door_settings.h"
+#include "door/key_input.h"
+#include "door/line_editor.h"
 #include "door/serial/serial_driver.h"
-#include "door/terminal_view.h"
+#include "door/status_bar.h"
+#include "door/sysop_keys.h"
+#include "door/sysop_screen.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -38,61 +45,46 @@ class DoorLayer : public Door {
   // unless the drop file says local, and returns the caller's player name.
   Text start(const std::string& host_dir, const std::string& node, const DriverFactory& drivers);
   // For the installer: the console alone, without start-up.
-  void set_local();
+  void set_local() { output_.set_local_mode(true); }
 
-  bool local_mode() const override { return state_.local_mode; }
-  void write(std::string_view bytes) override;
-  void write_line(std::string_view bytes) override;
-  void clear_screen() override;
-  uint8_t read_key() override;
-  std::string read_line() override;
-  bool local_key_waiting() override;
-  void refresh_status() override;
-  int16_t minutes_left() override;
-  void console_line(std::string_view text) override;
+  bool local_mode() const override { return output_.local_mode(); }
+  void write(std::string_view bytes) override { output_.write(bytes); }
+  void write_line(std::string_view bytes) override { output_.write_line(bytes); }
+  void clear_screen() override { output_.clear_screen(); }
+  uint8_t read_key() override { return input_.read_key(); }
+  std::string read_line() override { return editor_.read_line(); }
+  bool local_key_waiting() override { return input_.local_key_waiting(); }
+  void refresh_status() override { status_.refresh(); }
+  int16_t minutes_left() override { return status_.minutes_left(); }
+  void console_line(std::string_view text) override { screen_.plain_line(text); }
 
   // The door's own colour changes: the caller gets the smallest sequence,
   // the console its colour.
-  void set_foreground(int fg);
-  void set_background(int bg);
-  void set_colours(int fg, int bg);
+  void set_foreground(int fg) { output_.set_foreground(fg); }
+  void set_background(int bg) { output_.set_background(bg); }
+  void set_colours(int fg, int bg) { output_.set_colours(fg, bg); }
 
-  uint8_t read_printable_key();
-  void give_up_time_slice();
-
-  DoorState& state() { return state_; }
-  const ScreenModel& screen() const { return screen_; }
-  // Called instead of blocking when neither the console nor the line can be
-  // waited on (tests play the keys this way).
-  std::function<void()> idle_hook;
+  const ScreenModel& screen() const { return screen_.model(); }
+  const DoorOutput& output() const { return output_; }
+  KeyInput& input() { return input_; }
+  LineEditor& line_editor() { return editor_; }
+  const StatusBar& status_bar() const { return status_; }
 
  private:
-  uint8_t wait_key();
-  std::optional<ConsoleKey> console_key();
-  uint8_t sysop_key(int n);
-  void show_help_line();
-  void chat();
-  void eject();
-  void send_text(std::string_view bytes);
-  [[noreturn]] void carrier_lost();
-  void console_write(std::string_view bytes);
-  void plain_console_line(std::string_view text);
-  void begin_status_row();
-  void end_status_row();
-  void present();
+  struct OpenedLine {
+    bool opened = true;
+    std::optional<Text> fossil_identification;  // the FOSSIL service's name
+  };
+  OpenedLine open_line(const DoorSettings& settings, const DriverFactory& drivers);
+  void show_environment(const std::optional<Text>& fossil_identification);
 
-  ConsoleDevice& console_;
+  SysopScreen screen_;
+  DoorOutput output_{screen_, visit_over};
+  KeyInput input_;
+  LineEditor editor_{input_, output_};
+  StatusBar status_;
+  SysopKeys sysop_keys_;
   Clock& clock_;
-  DoorState state_;
-  ScreenModel screen_;
-  LocalAnsi ansi_{screen_};
-  TerminalView view_;
-  KeyDecoder decoder_;
-  std::unique_ptr<SerialDriver> driver_;
-  Text fossil_identification_;
-  bool started_ = false;
-  int saved_column_ = 1, saved_row_ = 1;
-  int saved_fg_ = 7, saved_bg_ = 0;
 };
 
 }  // namespace mox

@@ -83,17 +83,17 @@ std::optional<uint8_t> TerminalConsole::read_byte() {
   return std::nullopt;
 }
 
-std::unique_ptr<ConsoleDevice> open_console(const std::string& line_spec) {
+std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line) {
   if (const char* path = std::getenv("MOX_CONSOLE"); path != nullptr && *path != '\0') {
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return std::make_unique<TerminalConsole>(fd, fd, true);
   }
-  bool line_is_stdio = line_spec == "stdio" || line_spec == "fd:0" || line_spec == "fd:1";
-  if (!line_is_stdio && line_spec.starts_with("fd:")) {
-    const int fd = std::atoi(line_spec.c_str() + 3);
+  bool line_is_stdio = caller_line == "stdio" || caller_line == "fd:0" || caller_line == "fd:1";
+  if (!line_is_stdio && caller_line.starts_with("fd:")) {
+    const int fd = std::atoi(caller_line.c_str() + 3);
     line_is_stdio = same_device(fd, 0) || same_device(fd, 1);
-  } else if (!line_is_stdio && !line_spec.empty()) {
-    const int fd = ::open(line_spec.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  } else if (!line_is_stdio && !caller_line.empty()) {
+    const int fd = ::open(caller_line.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
       line_is_stdio = same_device(fd, 0) || same_device(fd, 1);
       ::close(fd);

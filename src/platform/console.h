@@ -54,10 +54,11 @@ class TerminalConsole : public ConsoleDevice {
   bool closed_ = false;
 };
 
-// The console for a run whose caller's line is `line_spec` ("" in local mode):
+// The console for a run whose caller's line is `caller_line` ("" in a local
+// visit and in the installer):
 // MOX_CONSOLE names a terminal device; otherwise the standard handles, unless
 // they are the caller's line, then /dev/tty when that is another device, and
 // otherwise no console at all.
-std::unique_ptr<ConsoleDevice> open_console(const std::string& line_spec);
+std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line);
 
 }  // namespace mox

@@ -42,6 +42,7 @@ class FakeLine : public SerialDriver {
   }
   void set_speed(int32_t bps) override { speed = bps; }
   void send_byte(uint8_t byte) override { sent += static_cast<char>(byte); }
+  void send_text(std::string_view text) override { sent += text; }
   bool byte_waiting() override { return !incoming.empty() && (!ready || ready()); }
   uint8_t receive_byte() override {
     if (incoming.empty()) return 0;

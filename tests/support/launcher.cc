@@ -37,6 +37,7 @@ int exit_code_of(int status) {
     if (!handed) ::close(fd);
   }
   if (spec.new_session) ::setsid();
+  if (!spec.working_dir.empty() && ::chdir(spec.working_dir.c_str()) != 0) ::_exit(126);
   for (const auto& [name, value] : spec.env)
     ::setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv;

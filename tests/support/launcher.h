@@ -19,6 +19,7 @@ struct ChildSpec {
   // of -1 stands for /dev/null. Standard handles not named are inherited.
   std::vector<std::pair<int, int>> fds;
   bool new_session = false;  // no controlling terminal of the parent's
+  std::string working_dir;   // the parent's when empty
 };
 
 inline constexpr int kNullDevice = -1;

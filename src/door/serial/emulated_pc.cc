@@ -141,6 +141,12 @@ void EmulatedPc::poll_lines() {
     slot.uart->flush_line();
 }
 
+void EmulatedPc::send_lines() {
+  run();
+  for (auto& [base, slot] : uarts_)
+    slot.uart->flush_line();
+}
+
 void EmulatedPc::pass_time(int ms) {
   std::vector<struct pollfd> lines;
   for (auto& [base, slot] : uarts_) {

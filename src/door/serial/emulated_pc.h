@@ -64,6 +64,9 @@ class EmulatedPc {
   // Looks at the lines (modem inputs, bytes that arrived), runs, and writes
   // what the UARTs transmitted to the lines.
   void poll_lines();
+  // Runs, and writes what the UARTs transmitted to the lines, without
+  // looking at what came in.
+  void send_lines();
   // Waits up to `ms` for a line to show input, then poll_lines: for a spin
   // that waits on the modem.
   void pass_time(int ms);

@@ -33,6 +33,7 @@ inline constexpr uint8_t kStatus = 0x03;          // AH line status, AL modem st
 inline constexpr uint8_t kInitialise = 0x04;      // AX 1954h back when the port is served
 inline constexpr uint8_t kDeinitialise = 0x05;
 inline constexpr uint8_t kFlushOutput = 0x08;  // waits until all output has left
+inline constexpr uint8_t kWriteBlock = 0x19;   // CX bytes from ES:DI; AX bytes taken back
 inline constexpr uint8_t kDriverInfo = 0x1B;   // CX bytes of the information block to ES:DI
 
 inline constexpr uint16_t kInitialised = 0x1954;

@@ -67,6 +67,20 @@ void FossilDriver::send_byte(uint8_t byte) {
   call(fossil::kSendWaiting, registers);
 }
 
+void FossilDriver::send_text(std::string_view text) {
+  while (!text.empty()) {
+    const auto count = static_cast<uint16_t>(std::min<std::size_t>(text.size(), kTextLimit));
+    service_->memory().write_bytes(kTextSegment, 0, text.substr(0, count));
+    FossilRegisters registers;
+    registers.cx = count;
+    registers.es = kTextSegment;
+    registers.di = 0;
+    const uint16_t taken = std::min(call(fossil::kWriteBlock, registers).ax, count);
+    if (taken == 0) return;  // a port the service does not serve takes nothing
+    text.remove_prefix(taken);
+  }
+}
+
 bool FossilDriver::byte_waiting() {
   return (call(fossil::kStatus).ah() & fossil::kDataReady) != 0;
 }

@@ -1,7 +1,9 @@
 // The door's FOSSIL driver: each serial operation is one or two calls of the
 // FOSSIL service through interrupt 14h, with the door's port numbered from 0
-// in DX. The identification text is asked for when the driver is chosen,
-// before any port is opened, and decides which form of speed code is sent.
+// in DX; a text is one block write (function 19h), repeated only while the
+// service takes part of it. The identification text is asked for when the
+// driver is chosen, before any port is opened, and decides which form of
+// speed code is sent.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,9 @@ class FossilDriver : public SerialDriver {
   static constexpr uint16_t kInfoOffset = 0x0010;
   // The identification is copied up to and including its zero byte, at most this much.
   static constexpr std::size_t kIdentificationLimit = 62;
+  // Where a text is put for the service's block write, and the most one call hands over.
+  static constexpr uint16_t kTextSegment = 0x2100;
+  static constexpr uint16_t kTextLimit = 0x8000;
 
   explicit FossilDriver(std::unique_ptr<FossilInterrupt> service);
 
@@ -28,6 +33,8 @@ class FossilDriver : public SerialDriver {
   bool open_port(int port) override;
   void set_speed(int32_t bits_per_second) override;
   void send_byte(uint8_t byte) override;
+  // Function 19h, repeated until the service has taken the whole text.
+  void send_text(std::string_view text) override;
   bool byte_waiting() override;
   uint8_t receive_byte() override;
   bool carrier_present() override;

@@ -107,6 +107,9 @@ void LineFossilService::call(FossilRegisters& r) {
         p->line->drain();
       }
       break;
+    case fossil::kWriteBlock:
+      write_block(p, r);
+      break;
     case fossil::kDriverInfo:
       driver_info(p, r);
       break;
@@ -157,6 +160,21 @@ void LineFossilService::receive_waiting(Port* p, FossilRegisters& r) {
   }
   r.ax = p->received.front();
   p->received.pop_front();
+}
+
+// As much of the block as the output buffer holds is taken, and sent at once.
+void LineFossilService::write_block(Port* p, FossilRegisters& r) {
+  if (p == nullptr) {
+    r.ax = 0;
+    return;
+  }
+  if (p->outgoing.size() + r.cx > kBufferSize) push(*p);
+  const auto taken =
+      static_cast<uint16_t>(std::min<std::size_t>(r.cx, kBufferSize - p->outgoing.size()));
+  for (uint16_t i = 0; i < taken; ++i)
+    p->outgoing += static_cast<char>(memory_.read(r.es, static_cast<uint16_t>(r.di + i)));
+  push(*p);
+  r.ax = taken;
 }
 
 void LineFossilService::driver_info(Port* p, FossilRegisters& r) {

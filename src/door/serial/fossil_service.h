@@ -1,9 +1,11 @@
 // The project's own FOSSIL service for Linux: it answers the FOSSIL functions
 // the door calls, for the port in DX (FOSSIL port k is the board's port k+1,
 // whose line is chosen as for every driver). A port's line is opened by
-// function 04h and let go by 05h. Output is gathered and leaves in one write
-// when the program next asks for the status, flushes or lets go of the port,
-// or when the output buffer is full; input is read ahead into the input buffer.
+// function 04h and let go by 05h. A block written by function 19h leaves in
+// one write before the call returns, together with any bytes of function 01h
+// gathered before it; those bytes alone leave when the program next asks for
+// the status, flushes or lets go of the port, or when the output buffer is
+// full. Input is read ahead into the input buffer.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,7 @@ class LineFossilService : public FossilInterrupt {
   void initialise(FossilRegisters& r);
   void set_speed(Port* p, FossilRegisters& r);
   void receive_waiting(Port* p, FossilRegisters& r);
+  void write_block(Port* p, FossilRegisters& r);
   void driver_info(Port* p, FossilRegisters& r);
 
   RealMemory memory_;

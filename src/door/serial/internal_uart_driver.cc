@@ -50,6 +50,13 @@ void InternalUartDriver::send_byte(uint8_t byte) {
   uart_.send(port_, byte);
 }
 
+void InternalUartDriver::send_text(std::string_view text) {
+  if (!opened_) return;
+  for (char c : text)
+    send_byte(static_cast<uint8_t>(c));
+  pc_.send_lines();
+}
+
 bool InternalUartDriver::byte_waiting() {
   pc_.poll_lines();
   return opened_ && uart_.bytes_waiting(port_);

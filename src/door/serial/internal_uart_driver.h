@@ -24,6 +24,8 @@ class InternalUartDriver : public SerialDriver {
   bool open_port(int port) override;
   void set_speed(int32_t bits_per_second) override;
   void send_byte(uint8_t byte) override;
+  // Byte by byte, then what the UART transmitted goes to the line at once.
+  void send_text(std::string_view text) override;
   bool byte_waiting() override;
   uint8_t receive_byte() override;
   bool carrier_present() override;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/text.h"
 
@@ -22,6 +23,10 @@ class SerialDriver {
   // 8 data bits, no parity, 1 stop bit at `bits_per_second`.
   virtual void set_speed(int32_t bits_per_second) = 0;
   virtual void send_byte(uint8_t byte) = 0;
+  // One text, each byte sent as send_byte sends it; the text is on its way
+  // to the caller when the call returns (one write to the line, nothing held
+  // until the line is next looked at).
+  virtual void send_text(std::string_view text) = 0;
   virtual bool byte_waiting() = 0;
   // The oldest received byte, 0 when none (never waits).
   virtual uint8_t receive_byte() = 0;

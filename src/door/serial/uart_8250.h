@@ -7,8 +7,9 @@
 // the line control register give a tty its speed and character format.
 //
 // What is transmitted is gathered and written to the line in one write when
-// the lines are next looked at (flush_line), so a text leaves in one system
-// call rather than one per byte. The modem control register's loopback mode
+// the program lets it go (flush_line, at the end of each text and whenever
+// the lines are looked at), so a text leaves in one system call rather than
+// one per byte. The modem control register's loopback mode
 // is not emulated; a receiver never overruns, because the next byte waits on
 // the line until the receiver buffer has been read.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "door/door_layer.h"
@@ -38,6 +39,13 @@ class ScriptedFossil : public FossilInterrupt {
         r.ax = static_cast<uint16_t>((received.empty() ? 0 : fossil::kDataReady) << 8 |
                                      fossil::kAlwaysSet | (carrier ? fossil::kCarrierDetect : 0));
         break;
+      case fossil::kWriteBlock: {
+        const uint16_t taken = std::min(r.cx, block_room);
+        for (uint16_t i = 0; i < taken; ++i)
+          blocks += static_cast<char>(memory_.read(r.es, static_cast<uint16_t>(r.di + i)));
+        r.ax = taken;
+        break;
+      }
       case fossil::kReceiveWaiting:
         r.ax = received.empty() ? 0x8000 : static_cast<uint8_t>(received.front());
         if (!received.empty()) received.erase(0, 1);
@@ -64,6 +72,9 @@ class ScriptedFossil : public FossilInterrupt {
   bool initialises = true;
   bool carrier = true;
   std::string received;
+  // How much of a block write the service takes per call, and what it took.
+  uint16_t block_room = 0xFFFF;
+  std::string blocks;
 
  private:
   RealMemory memory_;
@@ -192,6 +203,40 @@ TEST(FossilDriverTest, BytesCarrierAndTheEnd) {
   driver->close_port();
   EXPECT_EQ(service->functions(),
             (std::vector<uint8_t>{fossil::kFlushOutput, fossil::kDeinitialise}));
+}
+
+// A text goes to the service as one block write, repeated while the service
+// takes only part of it, and given up when it takes nothing.
+TEST(FossilDriverTest, ATextIsHandedOverByBlockWrites) {
+  struct Row {
+    uint16_t room;
+    std::vector<uint16_t> counts;
+    std::string taken;
+  };
+  const std::string text = "Welcome to Gravenholt";
+  const Row rows[] = {
+      {0xFFFF, {21}, text},
+      {8, {21, 13, 5}, text},
+      {0, {21}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.room);
+    auto [driver, service] = make();
+    driver->open_port(2);
+    service->block_room = row.room;
+    service->calls.clear();
+    driver->send_text(text);
+    std::vector<uint16_t> counts;
+    for (const FossilRegisters& r : service->calls) {
+      EXPECT_EQ(r.ah(), fossil::kWriteBlock);
+      EXPECT_EQ(r.dx, 1);
+      EXPECT_EQ(r.es, FossilDriver::kTextSegment);
+      EXPECT_EQ(r.di, 0);
+      counts.push_back(r.cx);
+    }
+    EXPECT_EQ(counts, row.counts);
+    EXPECT_EQ(service->blocks, row.taken);
+  }
 }
 
 TEST(FossilDriverTest, AServiceThatDoesNotInitialiseEndsTheVisitAndIsStillClosedAtTheEnd) {

@@ -90,6 +90,36 @@ TEST(FossilServiceTest, OutputIsGatheredUntilTheStatusIsAskedForAndLeavesInOneWr
   EXPECT_EQ(line.reads(), screen);
 }
 
+// A block write leaves before the call returns, in one write with the bytes
+// gathered before it; the service takes what its output buffer holds.
+TEST(FossilServiceTest, ABlockWriteLeavesAtOnce) {
+  CallerLine line;
+  LineFossilService service(line.opener());
+  call(service, fossil::kInitialise, 0);
+  auto write_block = [&](const std::string& block) {
+    service.memory().write_bytes(0x4000, 0x10, block);
+    FossilRegisters r;
+    r.cx = static_cast<uint16_t>(block.size());
+    r.es = 0x4000;
+    r.di = 0x10;
+    return call(service, fossil::kWriteBlock, 0, r).ax;
+  };
+  FossilRegisters one;
+  one.set_al('>');
+  call(service, fossil::kSendWaiting, 0, one);
+  const int writes_before = line.opened->write_calls();
+  EXPECT_EQ(write_block("Halt! Who goes there?"), 21);
+  EXPECT_EQ(line.opened->write_calls() - writes_before, 1);
+  EXPECT_EQ(line.reads(20), ">Halt! Who goes there?");
+
+  const std::string screen(5000, 'z');
+  EXPECT_EQ(write_block(screen), LineFossilService::kBufferSize);
+  EXPECT_EQ(line.reads(), screen.substr(0, LineFossilService::kBufferSize));
+
+  LineFossilService without(CallerLine::no_line());
+  EXPECT_EQ(call(without, fossil::kWriteBlock, 0).ax, 0);  // a port it does not serve takes nothing
+}
+
 TEST(FossilServiceTest, KeysAreReadAheadAndTheCarrierStaysUntilTheLastIsTaken) {
   CallerLine line;
   LineFossilService service(line.opener());

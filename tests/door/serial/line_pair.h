@@ -28,11 +28,11 @@ class CallerLine {
       EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
       caller_ = pair[0];
       program_ = pair[1];
-      spec_ = "fd:" + std::to_string(program_);
+      line_name_ = "fd:" + std::to_string(program_);
     } else {
       char name[256] = {};
       EXPECT_EQ(::openpty(&caller_, &program_, name, nullptr, nullptr), 0);
-      spec_ = name;  // the driver opens the terminal by its path, as a device
+      line_name_ = name;  // the driver opens the terminal by its path, as a device
     }
   }
   ~CallerLine() {
@@ -47,7 +47,7 @@ class CallerLine {
   LineOpener opener() {
     return [this](int port, std::string* error) {
       ports_asked += std::to_string(port);
-      std::unique_ptr<LineDevice> line = LineDevice::open(spec_, error);
+      std::unique_ptr<LineDevice> line = LineDevice::open(line_name_, error);
       opened = line.get();
       return line;
     };
@@ -94,7 +94,7 @@ class CallerLine {
  private:
   int caller_ = -1;
   int program_ = -1;
-  std::string spec_;
+  std::string line_name_;
 };
 
 // Calls `condition` until it holds, for at most a second.

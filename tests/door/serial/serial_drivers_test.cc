@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "base/ending.h"
 #include "door/door_layer.h"
@@ -27,11 +28,10 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, LineOpener lines) {
 }
 
 struct SerialDriversTest : ::testing::TestWithParam<DriverKind> {
-  // What the door does to send a text: a carrier check, then byte by byte.
+  // What the door does to send a text: a carrier check, then the text.
   void send_text(SerialDriver& driver, const std::string& text) {
     ASSERT_TRUE(driver.carrier_present());
-    for (char c : text)
-      driver.send_byte(static_cast<uint8_t>(c));
+    driver.send_text(text);
   }
 };
 
@@ -47,9 +47,14 @@ TEST_P(SerialDriversTest, ATextLeavesInOneWriteAndKeysComeBack) {
   ASSERT_TRUE(driver->carrier_present());
   const int writes_before = line.opened->write_calls();
   send_text(*driver, text);
-  EXPECT_TRUE(driver->carrier_present());  // the next look at the line sends what was gathered
   EXPECT_EQ(line.opened->write_calls() - writes_before, 1);
   EXPECT_EQ(line.reads(), text);
+  // Bytes sent one by one wait for the next look at the line, and go in one write.
+  driver->send_byte('o');
+  driver->send_byte('k');
+  EXPECT_TRUE(driver->carrier_present());
+  EXPECT_EQ(line.opened->write_calls() - writes_before, 2);
+  EXPECT_EQ(line.reads(), "ok");
 
   line.types("hi");
   ASSERT_TRUE(testing::eventually([&] { return driver->byte_waiting(); }));
@@ -72,6 +77,7 @@ TEST_P(SerialDriversTest, CarrierLossIsSeenAndTheEndStillWorks) {
   line.hangs_up();
   ASSERT_TRUE(testing::eventually([&] { return !driver->carrier_present(); }));
   driver->send_byte('x');  // lost with the line, without waiting for it
+  driver->send_text("gone");
   EXPECT_FALSE(driver->byte_waiting());
   EXPECT_EQ(driver->receive_byte(), 0);
   driver->flush_output();
@@ -87,6 +93,7 @@ TEST_P(SerialDriversTest, APortWithoutALineFailsToOpenAndHasNoCarrier) {
   EXPECT_EQ(driver->receive_byte(), 0);
   EXPECT_EQ(driver->readiness_fd(), -1);
   driver->send_byte('x');
+  driver->send_text("nobody");
   driver->flush_output();
   driver->close_port();
 }
@@ -137,6 +144,65 @@ TEST_P(SerialDriversTest, ADoorWhosePortWillNotOpenEndsAtOnce) {
   EXPECT_THAT(::mox::testing::console_words(console.drawn),
               testing::HasSubstr("Carrier Dropped, returning to BBS."));
   EXPECT_EQ(line.ports_asked, "");  // the UART driver has no port 5 to ask for
+}
+
+// A clock whose pauses let the test look at the caller's side while the door waits.
+struct WatchedClock : ::mox::testing::FakeClock {
+  std::function<void()> during_pause;
+  void sleep_ms(int ms) override {
+    if (during_pause) during_pause();
+    FakeClock::sleep_ms(ms);
+  }
+};
+
+// Each text the door writes is on the caller's side when the call that wrote
+// it returns, however long the program then blocks before it looks at the
+// line again (a held lock, a pause, a file being written).
+TEST_P(SerialDriversTest, EachTextReachesTheCallerBeforeTheProgramBlocks) {
+  ::mox::testing::TempDir dir;
+  const std::string host = dir.path() + "/";
+  ::mox::testing::write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n");
+  ::mox::testing::write_file(host + "info.1",
+                             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\n\r\n1\r\n2400\r\n0\r\n" +
+                                 std::string(GetParam() == DriverKind::kFossil ? "FOSSIL" : "") +
+                                 "\r\n\r\n");
+  WatchedClock clock;
+  ::mox::testing::FakeConsole console;
+  CallerLine line;
+  DoorLayer door(console, clock);
+  door.start(host, "1",
+             [&](DriverKind kind, const Text&) { return make_driver(kind, line.opener()); });
+  line.reads();  // start-up's colours
+
+  struct Step {
+    const char* name;
+    std::function<void()> text;
+    std::string seen;
+  };
+  const Step steps[] = {
+      {"write", [&] { door.write("Halt! Who goes there?"); }, "Halt! Who goes there?"},
+      {"write_line", [&] { door.write_line("The gate stands open."); },
+       "The gate stands open.\r\n"},
+      {"clear_screen", [&] { door.clear_screen(); }, "\x1b[2J"},
+      {"set_foreground", [&] { door.set_foreground(12); }, "\x1b[1;31m"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int writes_before = line.opened->write_calls();
+    step.text();
+    EXPECT_EQ(line.opened->write_calls() - writes_before, 1);
+    EXPECT_EQ(line.reads(), step.seen);
+  }
+
+  // F10: the eject message is with the caller during the pause that follows it.
+  std::string seen_in_pause;
+  clock.during_pause = [&] { seen_in_pause += line.reads(); };
+  console.type("\x1b[21~x");
+  EXPECT_EQ(door.read_key(), 'x');
+  EXPECT_THAT(
+      seen_in_pause,
+      testing::HasSubstr("The SYSOP has terminated the game and is returning you to the BBS!"))
+      << seen_in_pause;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SerialDriversTest,

@@ -1,0 +1,104 @@
+#include "door/door_output.h"
+
+#include <string>
+
+#include "base/ending.h"
+#include "platform/signals.h"
+
+namespace mox {
+
+DoorOutput::DoorOutput(SysopScreen& screen, bool& visit_over)
+    : screen_(screen), visit_over_(visit_over) {}
+
+void DoorOutput::close_line() {
+  if (local_mode_ || !line_) return;
+  line_->flush_output();
+  line_->close_port();
+}
+
+void DoorOutput::reset_console_colours(int fg, int bg) {
+  screen_.model().set_foreground(fg);
+  screen_.model().set_background(bg);
+  local_fg_ = fg;
+  local_bg_ = bg;
+}
+
+void DoorOutput::carrier_lost() {
+  screen_.plain_line("");
+  screen_.plain_line("Carrier Dropped, returning to BBS.");
+  visit_over_ = true;
+  throw CarrierLost{};
+}
+
+void DoorOutput::send(std::string_view bytes) {
+  if (ending_signal_caught() || !line_ || !line_->carrier_present()) carrier_lost();
+  line_->send_text(bytes);
+}
+
+void DoorOutput::console_copy(std::string_view bytes) {
+  // With nobody on the line the game's text is meant for this screen alone and
+  // is always interpreted, also in the installer, which has no start-up to
+  // turn on the console's copy.
+  if (door_mode_ || local_mode_) {
+    screen_.interpret(bytes);
+  } else {
+    screen_.put(bytes);
+  }
+}
+
+void DoorOutput::write(std::string_view bytes) {
+  if (!local_mode_) send(bytes);
+  console_copy(bytes);
+}
+
+void DoorOutput::write_line(std::string_view bytes) {
+  if (local_mode_) {
+    // The console alone: the line end is the console's, never cut off.
+    console_copy(bytes);
+    console_copy("\r\n");
+    return;
+  }
+  // Joined and cut as one text, so a line of 254 or more loses its line end.
+  const Text line = Text(bytes) + "\r\n";
+  send(line.view());
+  console_copy(line.view());
+}
+
+void DoorOutput::clear_screen() {
+  if (!local_mode_) send("\x1b[2J");
+  screen_.model().clear_window();
+  screen_.show();
+}
+
+void DoorOutput::set_foreground(int fg) {
+  if (fg < 0 || fg > 31 || fg == remote_.fg) return;
+  local_fg_ = fg;
+  if (door_mode_) screen_.model().set_foreground(fg);
+  const std::string bytes = foreground_change(remote_, fg);
+  if (!local_mode_) send(bytes);
+}
+
+void DoorOutput::set_background(int bg) {
+  if (bg < 0 || bg > 7 || bg == remote_.bg) return;
+  local_bg_ = bg;
+  if (door_mode_) screen_.model().set_background(bg);
+  const std::string bytes = background_change(remote_, bg);
+  if (!local_mode_) send(bytes);
+}
+
+void DoorOutput::set_colours(int fg, int bg) {
+  if (fg < 0 || fg > 31 || bg < 0 || bg > 7) return;
+  if (fg == remote_.fg && bg == remote_.bg) return;
+  if (fg == remote_.fg) return set_background(bg);
+  if (bg == remote_.bg) return set_foreground(fg);
+  local_fg_ = fg;
+  local_bg_ = bg;
+  if (door_mode_) {
+    screen_.model().set_foreground(fg);
+    screen_.model().set_background(bg);
+  }
+  const std::string bytes = colours_change(remote_, fg, bg);
+  if (!local_mode_) send(bytes);
+}
+
+}  // namespace mox

@@ -1,0 +1,67 @@
+// Text to the caller and the sysop's copy of it, and the door's own colour
+// changes. The caller's line is held here: every text first makes sure the
+// caller is still there, and a line found without its carrier ends the run.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "door/colour_ops.h"
+#include "door/serial/serial_driver.h"
+#include "door/sysop_screen.h"
+
+namespace mox {
+
+class DoorOutput {
+ public:
+  DoorOutput(SysopScreen& screen, bool& visit_over);
+
+  // Local: nobody on the line, the console is everything.
+  void set_local_mode(bool local) { local_mode_ = local; }
+  bool local_mode() const { return local_mode_; }
+  // The caller's line from start-up on (none in a local run).
+  void attach_line(std::unique_ptr<SerialDriver> line) { line_ = std::move(line); }
+  SerialDriver* line() { return local_mode_ ? nullptr : line_.get(); }
+  // At the end of the run: what is queued is sent and the port let go; the
+  // modem lines stay up, so the caller stays with the board.
+  void close_line();
+
+  // Until start-up ends, the door's colour changes reach only the caller and
+  // the console copy of a visit's text is put as it is.
+  void begin_door_mode() { door_mode_ = true; }
+  // The colours the caller's terminal is taken to be in.
+  void assume_caller_colours(int fg, int bg) { remote_ = RemoteColours{fg, bg}; }
+  // Sets the console's colours and records them as the door's own.
+  void reset_console_colours(int fg, int bg);
+
+  void write(std::string_view bytes);
+  void write_line(std::string_view bytes);
+  void clear_screen();
+  // Each change touches only its own console colour: the other one may have
+  // been set since by the game's text and stays as it is.
+  void set_foreground(int fg);
+  void set_background(int bg);
+  void set_colours(int fg, int bg);
+
+  // The console colours the door last asked for.
+  int local_fg() const { return local_fg_; }
+  int local_bg() const { return local_bg_; }
+
+  // The caller is gone: a note for the sysop, and the run ends.
+  [[noreturn]] void carrier_lost();
+
+ private:
+  void send(std::string_view bytes);
+  void console_copy(std::string_view bytes);
+
+  SysopScreen& screen_;
+  bool& visit_over_;
+  std::unique_ptr<SerialDriver> line_;
+  bool local_mode_ = false;
+  bool door_mode_ = false;
+  RemoteColours remote_;
+  int local_fg_ = 7;
+  int local_bg_ = 0;
+};
+
+}  // namespace mox

@@ -1,0 +1,74 @@
+// The door's start-up: the host's files read, the console prepared, the
+// caller's line opened and what the door found shown to the sysop.
+#include "door/door_layer.h"
+
+namespace mox {
+
+namespace {
+
+constexpr int kOpenFailurePauseMs = 3000;
+
+}  // namespace
+
+Text DoorLayer::start(const std::string& host_dir, const std::string& node,
+                      const DriverFactory& drivers) {
+  input_.sysop_keys = [this](int n) { return sysop_keys_.press(n); };
+  screen_.reset_interpreter();
+  const DoorSettings settings = read_door_settings(host_dir, node);
+  output_.set_local_mode(settings.local_mode());
+  ScreenModel& model = screen_.model();
+  model.set_window(1, SysopScreen::kWindowBottom);
+  output_.reset_console_colours(7, 0);
+  model.clear_window();
+  status_.start(settings);
+
+  const OpenedLine line = open_line(settings, drivers);
+  if (!line.opened) {
+    screen_.plain_line("");
+    if (settings.driver_kind == DriverKind::kFossil) {
+      screen_.plain_line("Fossil was not initialized properly! You should change to INTERNAL");
+      screen_.plain_line("communications routines.");
+    }
+    clock_.sleep_ms(kOpenFailurePauseMs);
+    visit_over = true;
+  }
+
+  // The caller's terminal starts grey on black; with mode 3 it is put in the
+  // status bar's colours, before the console takes colour changes.
+  output_.assume_caller_colours(7, 0);
+  if (settings.mode_code == 3) {
+    output_.set_foreground(settings.status_fg);
+    output_.set_background(settings.status_bg);
+  }
+  output_.begin_door_mode();
+  editor_.enable_stacking();
+  show_environment(line.fossil_identification);
+  return settings.player_name;
+}
+
+DoorLayer::OpenedLine DoorLayer::open_line(const DoorSettings& settings,
+                                           const DriverFactory& drivers) {
+  OpenedLine result;
+  if (settings.local_mode()) return result;
+  std::unique_ptr<SerialDriver> line = drivers(settings.driver_kind, settings.driver_line);
+  if (settings.driver_kind == DriverKind::kFossil)
+    result.fossil_identification = line->identification();
+  result.opened = line->open_port(settings.comm_port);
+  line->set_speed(settings.port_speed);
+  output_.attach_line(std::move(line));
+  return result;
+}
+
+// What the door found, for the sysop: no multitasker to share time with on
+// this system, and the FOSSIL service's own name when there is one.
+void DoorLayer::show_environment(const std::optional<Text>& fossil_identification) {
+  output_.set_colours(2, 0);
+  screen_.plain_line("No Multiplexer Detected");
+  if (fossil_identification) {
+    output_.set_foreground(10);
+    screen_.plain_line(fossil_identification->view());
+  }
+  output_.set_colours(7, 0);
+}
+
+}  // namespace mox

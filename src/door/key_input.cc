@@ -1,0 +1,98 @@
+#include "door/key_input.h"
+
+#include <poll.h>
+
+#include "platform/signals.h"
+
+namespace mox {
+
+namespace {
+
+// An idle key wait blocks for at most this long before looking again.
+constexpr int kIdleWaitMs = 50;
+
+}  // namespace
+
+KeyInput::KeyInput(SysopScreen& screen, Clock& clock, DoorOutput& output)
+    : screen_(screen), clock_(clock), output_(output) {}
+
+void KeyInput::give_up_time_slice() {
+  struct pollfd fds[2];
+  nfds_t count = 0;
+  if (const int fd = screen_.device().readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
+  if (SerialDriver* line = output_.line()) {
+    if (const int fd = line->readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
+  }
+  if (count > 0) {
+    ::poll(fds, count, kIdleWaitMs);
+  } else if (idle_hook) {
+    idle_hook();
+  } else {
+    clock_.sleep_ms(kIdleWaitMs);
+  }
+}
+
+std::optional<ConsoleKey> KeyInput::console_key() {
+  const int64_t now = clock_.monotonic_ms();
+  if (auto key = decoder_.expire(now)) return key;
+  ConsoleDevice& console = screen_.device();
+  while (auto byte = console.read_byte()) {
+    if (auto key = decoder_.feed(*byte, now)) return key;
+  }
+  // With nobody on the line and the console gone, nobody is left to play.
+  if (output_.local_mode() && console.closed() && !decoder_.pending()) output_.carrier_lost();
+  return std::nullopt;
+}
+
+uint8_t KeyInput::wait_key() {
+  for (;;) {
+    if (ending_signal_caught()) output_.carrier_lost();
+    uint8_t c = 0;
+    key_from_caller_ = false;
+    if (!output_.local_mode()) {
+      SerialDriver* line = output_.line();
+      if (!line || !line->carrier_present()) output_.carrier_lost();
+      if (line->byte_waiting()) {
+        c = line->receive_byte();
+        key_from_caller_ = true;
+      }
+    }
+    if (const auto key = console_key()) {
+      // A sysop's key wins over a caller's byte of the same moment.
+      key_from_caller_ = false;
+      c = 0;
+      if (!key->extended) {
+        c = key->code;
+      } else if (sysop_keys && key->code >= 59 && key->code <= 68) {
+        c = sysop_keys(key->code - 58);
+      }
+    }
+    if (c != 0) return c;
+    give_up_time_slice();
+  }
+}
+
+uint8_t KeyInput::read_key() {
+  for (;;) {
+    const uint8_t key = wait_key();
+    if (key != 1 && key != 14) return key;
+  }
+}
+
+uint8_t KeyInput::read_printable_key() {
+  const uint8_t k = read_key();
+  if (k == 8 || k == 9 || k == 13 || (k >= 32 && k <= 126)) return k;
+  return '.';
+}
+
+bool KeyInput::local_key_waiting() {
+  if (decoder_.pending()) return true;
+  const int fd = screen_.device().readiness_fd();
+  if (fd < 0) return false;
+  struct pollfd p {
+    fd, POLLIN, 0
+  };
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+}  // namespace mox

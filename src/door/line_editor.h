@@ -1,0 +1,37 @@
+// Lines typed by the caller or the sysop: echoed as typed, Backspace rubs
+// out, Return ends the line. From start-up on a line holding ";" is a stack
+// of commands, handed out one per line asked for, for the rest of the visit.
+#pragma once
+
+#include <string>
+
+#include "base/text.h"
+#include "door/door_output.h"
+#include "door/key_input.h"
+
+namespace mox {
+
+class LineEditor {
+ public:
+  LineEditor(KeyInput& keys, DoorOutput& output);
+
+  // One line without its CR: the next stacked command if there is one
+  // (echoed), otherwise one typed now.
+  std::string read_line();
+
+  void enable_stacking() { stacking_ = true; }
+  // The commands typed ahead and not yet handed out.
+  const Text& stacked() const { return stacked_input_; }
+  void clear_stack() { stacked_input_ = Text(); }
+
+ private:
+  std::string next_stacked();
+  std::string typed_line();
+
+  KeyInput& keys_;
+  DoorOutput& output_;
+  bool stacking_ = false;
+  Text stacked_input_;
+};
+
+}  // namespace mox

@@ -1,0 +1,92 @@
+#include "door/status_bar.h"
+
+#include <string>
+
+#include "door/time_limit.h"
+
+namespace mox {
+
+namespace {
+
+constexpr int kRow = SysopScreen::kStatusRow;
+constexpr int kTimeColumn = 74;
+
+}  // namespace
+
+StatusBar::StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, bool& visit_over)
+    : screen_(screen), clock_(clock), output_(output), visit_over_(visit_over) {}
+
+void StatusBar::start(const DoorSettings& settings) {
+  name_part1_ = settings.name_part1;
+  name_part2_ = settings.name_part2;
+  node_ = settings.node;
+  fg_ = settings.status_fg;
+  bg_ = settings.status_bg;
+  time_left_ = settings.time_left;
+  time_adjust_ = 0;
+  start_time_ = clock_.time_of_day();
+}
+
+int16_t StatusBar::minutes_left() {
+  return mox::minutes_left(time_left_, time_adjust_,
+                           elapsed_time(start_time_, clock_.time_of_day()));
+}
+
+void StatusBar::adjust_minutes(int minutes) {
+  time_adjust_ = static_cast<int16_t>(time_adjust_ + minutes);
+}
+
+StatusBar::Saved StatusBar::begin_row() {
+  ScreenModel& model = screen_.model();
+  const Saved saved{model.column(), model.screen_row(), output_.local_fg(), output_.local_bg()};
+  model.cursor_visible = false;
+  model.set_window(1, kRow);
+  model.set_foreground(fg_);
+  model.set_background(bg_);
+  model.move_to(1, kRow);
+  model.clear_to_end_of_line();
+  return saved;
+}
+
+void StatusBar::end_row(const Saved& saved) {
+  ScreenModel& model = screen_.model();
+  model.set_foreground(saved.fg);
+  model.set_background(saved.bg);
+  model.set_window(1, SysopScreen::kWindowBottom);
+  model.place_cursor(saved.column, saved.row);
+  model.cursor_visible = true;
+  screen_.show();
+}
+
+void StatusBar::refresh() {
+  ScreenModel& model = screen_.model();
+  const Saved saved = begin_row();
+  model.put((name_part1_ + " " + name_part2_).str());
+  const std::string title = std::string(kTitle) + " - Node " + std::to_string(node_);
+  model.move_to(40 - static_cast<int>(title.size() / 2), kRow);
+  model.put(title);
+  if (minutes_left() < kMinMinutes) {
+    model.cursor_visible = true;
+    // The window still takes in this row: the whole console scrolls by one.
+    output_.write_line("");
+    visit_over_ = true;
+  } else {
+    const Elapsed used = elapsed_time(start_time_, clock_.time_of_day());
+    const int minutes = time_left_ - 1 + time_adjust_ - (used.hours * 60 + used.minutes);
+    const int seconds = 60 - used.seconds;
+    model.move_to(kTimeColumn, kRow);
+    model.clear_to_end_of_line();
+    model.move_to(kTimeColumn, kRow);
+    model.put(std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds));
+  }
+  end_row(saved);
+}
+
+void StatusBar::show_help_line() {
+  const Saved saved = begin_row();
+  screen_.model().put(
+      " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3");
+  end_row(saved);
+}
+
+}  // namespace mox

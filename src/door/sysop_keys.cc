@@ -1,0 +1,116 @@
+#include "door/sysop_keys.h"
+
+#include <string>
+
+namespace mox {
+
+namespace {
+
+constexpr int kMinutesPerKey = 5;
+// A chat line wraps when the cursor reaches this column.
+constexpr int kChatWrapColumn = 76;
+constexpr int kEjectPauseMs = 500;
+
+// Chat colours: the banner, the sysop's keys and the caller's keys.
+constexpr int kChatBanner = 12;
+constexpr int kSysopColour = 9;
+constexpr int kCallerColour = 14;
+
+}  // namespace
+
+SysopKeys::SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
+                     StatusBar& status, bool& visit_over)
+    : screen_(screen),
+      clock_(clock),
+      output_(output),
+      keys_(keys),
+      status_(status),
+      visit_over_(visit_over) {}
+
+uint8_t SysopKeys::press(int n) {
+  switch (n) {
+    case 1:
+      help_line_shown_ = !help_line_shown_;
+      if (help_line_shown_) {
+        status_.show_help_line();
+      } else {
+        status_.refresh();
+      }
+      return 0;
+    case 2:
+      if (in_chat_) return 0;
+      in_chat_ = true;
+      chat();
+      in_chat_ = false;
+      return 3;
+    case 7:
+      status_.adjust_minutes(kMinutesPerKey);
+      return 0;
+    case 8:
+      status_.adjust_minutes(-kMinutesPerKey);
+      return 0;
+    case 10:
+      eject();
+      visit_over_ = true;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void SysopKeys::chat() {
+  output_.write_line("");
+  output_.set_foreground(kChatBanner);
+  output_.write_line("Chat mode enabled. ESC exits.");
+  output_.set_foreground(kSysopColour);
+  const ScreenModel& model = screen_.model();
+  bool last_from_caller = false;
+  int word_start = 0;
+  std::string word;
+  uint8_t c = 0;
+  do {
+    c = keys_.read_key();
+    if (keys_.key_from_caller() != last_from_caller) {
+      last_from_caller = keys_.key_from_caller();
+      output_.set_foreground(last_from_caller ? kCallerColour : kSysopColour);
+    }
+    output_.write(std::string(1, static_cast<char>(c)));
+    if (c == 8) {
+      output_.write(" \b");
+      if (!word.empty()) word.pop_back();
+    } else if (c == 13) {
+      output_.write("\n");
+      word_start = 0;
+      word.clear();
+    } else if (c == 32) {
+      word_start = model.column();
+      word.clear();
+    } else {
+      word += static_cast<char>(c);
+    }
+    if (model.column() >= kChatWrapColumn) {
+      if (word_start == 0) {
+        output_.write_line("");
+      } else {
+        // The unfinished word moves to the next line.
+        while (model.column() > word_start)
+          output_.write("\b \b");
+        output_.write_line("");
+        output_.write(word);
+      }
+    }
+  } while (c != 27);
+  output_.set_foreground(7);
+}
+
+void SysopKeys::eject() {
+  output_.write_line("");
+  output_.write_line("");
+  output_.set_colours(15, 0);
+  output_.write("The SYSOP has terminated the game and is returning you to the BBS!");
+  keys_.give_up_time_slice();
+  clock_.sleep_ms(kEjectPauseMs);
+  keys_.give_up_time_slice();
+}
+
+}  // namespace mox

@@ -1,0 +1,37 @@
+#include "door/sysop_screen.h"
+
+#include <string>
+
+namespace mox {
+
+SysopScreen::SysopScreen(ConsoleDevice& console) : console_(console) {
+  console_.write(view_.start());
+  model_.set_window(1, kWindowBottom);
+}
+
+SysopScreen::~SysopScreen() {
+  model_.cursor_visible = true;
+  show();
+  console_.write(view_.finish());
+}
+
+void SysopScreen::interpret(std::string_view bytes) {
+  ansi_.write(bytes);
+  show();
+}
+
+void SysopScreen::put(std::string_view bytes) {
+  model_.put(std::string(bytes));
+  show();
+}
+
+void SysopScreen::plain_line(std::string_view text) {
+  put(std::string(text) + "\r\n");
+}
+
+void SysopScreen::show() {
+  const std::string frame = view_.frame(model_);
+  if (!frame.empty()) console_.write(frame);
+}
+
+}  // namespace mox

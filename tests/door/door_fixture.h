@@ -1,0 +1,59 @@
+// A door started from a node's files written by the test, with a scripted
+// console and a fake caller's line, for the tests of the door's rooms.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "door/door_layer.h"
+#include "support/door_fakes.h"
+#include "support/fakes.h"
+#include "support/visit_fixture.h"
+
+namespace mox::testing {
+
+const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF7 = "\x1b[18~", kF8 = "\x1b[19~",
+                  kF10 = "\x1b[21~";
+
+struct DoorTest : ::testing::Test {
+  DoorTest() {
+    write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+    drop_file("1");
+    door.input().idle_hook = [this] {
+      clock.sleep_ms(50);
+      if (++idle_waits > 1000) throw ScriptExhausted("nothing more to read");
+    };
+  }
+  void drop_file(const std::string& port, const std::string& mode = "0",
+                 const std::string& driver = "INTERNAL", const std::string& speed_override = "0") {
+    write_file(host + "info.1", "x\r\n" + mode +
+                                    "\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\nof the vale\r\n" + port +
+                                    "\r\n2400\r\n" + speed_override + "\r\n" + driver + "\r\n\r\n");
+  }
+  Text start() {
+    return door.start(host, "1", [this](DriverKind kind, const Text&) {
+      kind_seen = kind;
+      auto made = std::make_unique<FakeLine>();
+      made->opens = line_opens;
+      made->id = "Fake FOSSIL rev 5";
+      made->ready = [this] { return console.keys.empty(); };
+      line = made.get();
+      return made;
+    });
+  }
+  std::string status_row() const { return door.screen().row_text(25); }
+
+  TempDir dir;
+  std::string host = dir.path() + "/";
+  FakeClock clock;
+  FakeConsole console;
+  DoorLayer door{console, clock};
+  FakeLine* line = nullptr;
+  bool line_opens = true;
+  DriverKind kind_seen = DriverKind::kInternalUart;
+  int idle_waits = 0;
+};
+
+}  // namespace mox::testing

@@ -1,0 +1,56 @@
+// The sysop's status bar and the caller's time.
+#include <gtest/gtest.h>
+
+#include "door/door_fixture.h"
+
+namespace mox {
+namespace {
+
+using testing::FakeLine;
+using testing::write_file;
+
+struct StatusBarTest : testing::DoorTest {};
+
+TEST_F(StatusBarTest, StatusBarTime) {
+  clock.now = {10, 0, 0};
+  start();
+  line->sent.clear();
+  const struct {
+    TimeOfDay now;
+    const char* shown;
+  } cases[] = {
+      {{10, 0, 0}, "29:60"}, {{10, 0, 5}, "29:55"}, {{10, 1, 5}, "28:55"}, {{10, 29, 55}, "0:05"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    clock.now = c.now;
+    door.refresh_status();
+    EXPECT_EQ(status_row().substr(73, 7),
+              std::string(c.shown) + std::string(7 - std::string(c.shown).size(), ' '));
+  }
+  EXPECT_EQ(status_row().substr(0, 17), "ALICE OF THE VALE");
+  EXPECT_EQ(status_row().substr(27, 25), "Gravenholt v2.52 - Node 1");
+  EXPECT_EQ(door.screen().cell(1, 25).bg, 4);
+  EXPECT_EQ(line->sent, "");  // the caller never sees the status bar
+  EXPECT_EQ(door.screen().window_bottom(), 24);
+  EXPECT_TRUE(door.screen().cursor_visible);
+}
+
+// The status bar names the node the program was started for, as 8 bits.
+TEST_F(StatusBarTest, TheStatusBarShowsTheNodeItWasStartedFor) {
+  for (const auto& [node, title] :
+       {std::pair{"3", "Gravenholt v2.52 - Node 3"}, std::pair{"12", "Gravenholt v2.52 - Node 12"},
+        std::pair{"259", "Gravenholt v2.52 - Node 3"}}) {
+    SCOPED_TRACE(node);
+    write_file(host + "node" + node + ".dat", testing::read_file(host + "node1.dat"));
+    write_file(host + "info." + node, testing::read_file(host + "info.1"));
+    DoorLayer other(console, clock);
+    other.start(host, node, [](DriverKind, const Text&) { return std::make_unique<FakeLine>(); });
+    other.refresh_status();
+    const std::string row = other.screen().row_text(25);
+    EXPECT_EQ(row.substr(40 - std::string(title).size() / 2 - 1, std::string(title).size()), title)
+        << row;
+  }
+}
+
+}  // namespace
+}  // namespace mox
