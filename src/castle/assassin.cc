@@ -15,7 +15,7 @@ namespace mox {
 
 namespace {
 
-// The assassin's words are red in white quotes.
+// The assassin speaks in red, between plain quotes.
 Text spoken(std::string_view words) {
   return Text("`7\"`4") + words + "`7\"";
 }
