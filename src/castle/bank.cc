@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "castle/death.h"
 #include "castle/location.h"
+#include "castle/purse.h"
 #include "data/end_visit.h"
 #include "data/news.h"
 #include "screens/menu.h"
@@ -42,14 +43,6 @@ constexpr Counter kWithdraw{
 
 bool is_female(const Visit& visit) {
   return visit.player.sex == PlayerRecord::kFemale;
-}
-
-// Only what the receiving balance can hold in its 32 bits moves; the rest
-// stays where it was, so an overflow never makes gold vanish.
-void transfer(int32_t& from, int32_t& to, int32_t amount) {
-  const int32_t held = saturate32(int64_t{to} + amount);
-  from -= held - to;
-  to = held;
 }
 
 void teller_thanks(Visit& visit) {
@@ -96,13 +89,13 @@ Next serve(Visit& visit, const Counter& counter) {
     return Next::kLeave;
   }
   if (amount == kAll) {
-    transfer(from, to, from);
+    move_gold(from, to, from);
   } else if (amount > from) {
     io.write_line(counter.too_much);
     io.more_pause();
     return Next::kStay;
   } else {
-    transfer(from, to, amount);
+    move_gold(from, to, amount);
   }
   teller_thanks(visit);
   return Next::kStay;

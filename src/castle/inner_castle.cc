@@ -1,5 +1,8 @@
+#include "castle/assassin.h"
 #include "castle/castle.h"
+#include "castle/court.h"
 #include "castle/location.h"
+#include "castle/treasury.h"
 
 namespace mox {
 
@@ -23,8 +26,9 @@ void petition_for_audience(Visit& visit) {
   if (draw == 0) {
     visit.io.write_line("The shadows grow longer as you wait for your petition to be heard.");
     visit.io.more_pause();
+    return;
   }
-  // Otherwise the court receives the caller.
+  visit_court(visit);
 }
 
 void search_shadows(Visit& visit) {
@@ -34,8 +38,9 @@ void search_shadows(Visit& visit) {
   if (draw >= 7) {
     visit.io.write_line("The shadows you are searching grow longer yet you find nothing.");
     visit.io.more_pause();
+    return;
   }
-  // Otherwise the caller finds the Royal Assassin.
+  visit_shadows(visit);
 }
 
 }  // namespace
@@ -45,6 +50,7 @@ void visit_inner_castle(Visit& visit) {
             {
                 {'P', petition_for_audience},
                 {'S', search_shadows},
+                {'T', visit_treasury},
             });
 }
 

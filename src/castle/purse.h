@@ -5,10 +5,21 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/numbers.h"
+
 namespace mox {
 
 constexpr bool purse_can_take(int32_t gold, int64_t amount) {
   return int64_t{gold} + amount <= std::numeric_limits<int32_t>::max();
+}
+
+// Moves gold between two 32-bit balances (purse, bank, treasury). Only what
+// the receiving balance can hold moves; the rest stays where it was, so an
+// overflow never makes gold vanish.
+constexpr void move_gold(int32_t& from, int32_t& to, int32_t amount) {
+  const int32_t held = saturate32(int64_t{to} + amount);
+  from -= held - to;
+  to = held;
 }
 
 }  // namespace mox

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/lock_file.h"
+#include "text/typed_text.h"
 
 namespace mox {
 
@@ -26,15 +27,6 @@ std::vector<Text> read_clean_lines(const std::string& path) {
 }
 
 }  // namespace
-
-Text without_control_bytes(std::string_view text) {
-  std::string clean(text);
-  for (char& c : clean) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '.';
-  }
-  return Text(clean);
-}
 
 Text signature_for(const Text& name) {
   // Each backtick starts a colour code of two characters that take no column.

@@ -29,9 +29,6 @@ namespace mox {
 inline constexpr const char* kThoughtFileName = "mox.fir";
 inline constexpr std::size_t kThoughtLinesKept = 20;
 
-// Control bytes become "."; every other byte stays.
-Text without_control_bytes(std::string_view text);
-
 // Blanks, "`8-`4" and the name: two more blanks per backtick in the name,
 // so with its colour codes unseen the signature ends in column 74.
 Text signature_for(const Text& name);

@@ -93,19 +93,28 @@ int32_t player_index(const std::string& player_file, std::string_view name, Cloc
 }
 
 void rewrite_player(const std::string& player_file, const PlayerRecord& record, Clock& clock) {
+  update_player(player_file, record.name, clock, [&](PlayerRecord& stored) { stored = record; });
+}
+
+std::optional<PlayerRecord> update_player(const std::string& player_file, std::string_view name,
+                                          Clock& clock,
+                                          const std::function<void(PlayerRecord&)>& change) {
   FileLock lock(player_file, clock);
   RecordFile file(find_existing(player_file), RecordFile::Mode::kReadWrite);
   const uint64_t size = file.size();
   std::vector<uint8_t> bytes(PlayerRecord::kSize);
-  bool wrote = false;
+  std::optional<PlayerRecord> first;
   for (uint64_t at = 0; at + PlayerRecord::kSize <= size; at += PlayerRecord::kSize) {
     file.read_at(at, bytes);
-    if (!names_match(PlayerRecord::decode(bytes).name, record.name)) continue;
+    PlayerRecord record = PlayerRecord::decode(bytes);
+    if (!names_match(record.name, name)) continue;
+    change(record);
     const auto encoded = record.encode();
     file.write_at(at, std::vector<uint8_t>(encoded.begin(), encoded.end()));
-    wrote = true;
+    if (!first) first = record;
   }
-  if (wrote) file.sync();
+  if (first) file.sync();
+  return first;
 }
 
 }  // namespace mox

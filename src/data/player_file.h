@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,14 @@ int32_t player_index(const std::string& player_file, std::string_view name, Cloc
 // Writes `record` over every stored record with its name, in place and whole.
 // A name in no record changes nothing.
 void rewrite_player(const std::string& player_file, const PlayerRecord& record, Clock& clock);
+
+// Changes another player's record as it stands now: every stored record named
+// `name` is read again under the lock, given to `change` and written back
+// whole, in place. A copy taken earlier (while the caller was deciding) may
+// be stale by then: the host or another node may have changed the record.
+// Returns the first record as written; nothing when no record has the name.
+std::optional<PlayerRecord> update_player(const std::string& player_file, std::string_view name,
+                                          Clock& clock,
+                                          const std::function<void(PlayerRecord&)>& change);
 
 }  // namespace mox

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ending.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
@@ -17,16 +18,27 @@ struct Found {
   VisitorRecord record;
 };
 
-std::optional<Found> find_by_exact_name(const RecordFile& file, const Text& name) {
+template <typename Matches>
+std::optional<Found> find_record(const RecordFile& file, Matches matches) {
   const uint64_t size = file.size();
   std::vector<uint8_t> bytes(VisitorRecord::kSize);
   // A last record cut short fails as reading past the end of the file does.
   for (uint64_t at = 0; at < size; at += VisitorRecord::kSize) {
     file.read_at(at, bytes);
     VisitorRecord record = VisitorRecord::decode(bytes);
-    if (record.name == name) return Found{at, record};
+    if (matches(record.name)) return Found{at, record};
   }
   return std::nullopt;
+}
+
+std::optional<Found> find_by_exact_name(const RecordFile& file, const Text& name) {
+  return find_record(file, [&](const Text& stored) { return stored == name; });
+}
+
+// Another player's record is looked up by a name from the host's player
+// file, whose case the module does not trust.
+std::optional<Found> find_by_name(const RecordFile& file, std::string_view name) {
+  return find_record(file, [&](const Text& stored) { return names_match(stored, name); });
 }
 
 void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record) {
@@ -86,6 +98,26 @@ void save_visitor(Visit& visit) {
   // A record that vanished (mox.pd replaced during the visit) is written anew
   // rather than losing the visit.
   write_record(file, stored ? stored->offset : file.size(), to_write);
+}
+
+bool visitor_exists(Visit& visit, std::string_view name) {
+  const std::string path = find_existing(visit.module_file(kVisitorFileName));
+  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
+  const RecordFile file(path, RecordFile::Mode::kRead);
+  return find_by_name(file, name).has_value();
+}
+
+void store_contract(Visit& visit, std::string_view name, const Text& message) {
+  const std::string path = find_existing(visit.module_file(kVisitorFileName));
+  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
+  RecordFile file(path, RecordFile::Mode::kReadWrite);
+  auto found = find_by_name(file, name);
+  if (!found) {
+    throw RuntimeError(error_code::kReadPastEnd,
+                       "read " + file.path() + " (no record of " + std::string(name) + ")");
+  }
+  found->record.assassin_message = message;
+  write_record(file, found->offset, found->record);
 }
 
 }  // namespace mox

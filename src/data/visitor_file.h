@@ -24,6 +24,16 @@ void daily_rollover(Visit& visit);
 // the caller during the visit is kept.
 void save_visitor(Visit& visit);
 
+// Whether mox.pd holds a record for `name` (case of a-z ignored): only a
+// player who has been to the castle can have a contract waiting there.
+bool visitor_exists(Visit& visit, std::string_view name);
+
+// Places a contract in the record of `name` (case of a-z ignored), replacing
+// any contract it held; every other field stays as stored. A visit of that
+// player running at this moment keeps it when it saves (see save_visitor).
+// Throws "read past end" when mox.pd holds no such record.
+void store_contract(Visit& visit, std::string_view name, const Text& message);
+
 // 7 per cent, truncated toward zero; the sum stays within 32 bits.
 int32_t treasury_with_interest(int32_t treasury);
 

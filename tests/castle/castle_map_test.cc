@@ -56,24 +56,31 @@ TEST_F(CastleMapTest, PetitionsAndSearchesCostAForestFightWhateverTheDraw) {
   const struct {
     char key;
     uint16_t bound, draw;
-    const char* line;  // nullptr: the caller is received (court or assassin)
+    const char* line;     // nullptr: the caller is received
+    const char* visited;  // the section of the place that received him
   } cases[] = {
-      {'p', 3, 0, "The shadows grow longer as you wait for your petition to be heard."},
-      {'p', 3, 1, nullptr},
-      {'p', 3, 2, nullptr},
-      {'s', 11, 6, nullptr},
-      {'s', 11, 7, "The shadows you are searching grow longer yet you find nothing."},
-      {'s', 11, 10, "The shadows you are searching grow longer yet you find nothing."},
+      {'p', 3, 0, "The shadows grow longer as you wait for your petition to be heard.", nullptr},
+      {'p', 3, 1, nullptr, "COURT"},
+      {'p', 3, 2, nullptr, "COURT"},
+      {'s', 11, 0, nullptr, "SHADOWS"},
+      {'s', 11, 6, nullptr, "SHADOWS"},
+      {'s', 11, 7, "The shadows you are searching grow longer yet you find nothing.", nullptr},
+      {'s', 11, 10, "The shadows you are searching grow longer yet you find nothing.", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.key) + std::to_string(c.draw));
     door.clear_output();
     visit.player.forest_fights = 4;
     random.then(c.bound, c.draw);
-    door.type(std::string(1, c.key) + (c.line ? "k" : "") + "r");
+    // Out of the court by B, out of the shadows by N.
+    const char* leave = c.line ? "k" : (c.key == 'p' ? "b" : "n");
+    door.type(std::string(1, c.key) + leave + "r");
     visit_inner_castle(visit);
     EXPECT_EQ(visit.player.forest_fights, 3);
     EXPECT_EQ(random.left(), 0u);
+    EXPECT_EQ(door.keys_left(), 0u);
+    const Sections received{"INNERCASTLE", c.visited ? c.visited : "", "INNERCASTLE"};
+    EXPECT_EQ(shown_sections(), c.visited ? received : (Sections{"INNERCASTLE", "INNERCASTLE"}));
     const bool said = c.line && visible(door.output()).find(c.line) != std::string::npos;
     EXPECT_EQ(said, c.line != nullptr);
   }

@@ -202,6 +202,39 @@ TEST_F(PlayerFileTest, StaleLockIsBrokenAfter55TicksAndAReleaseEndsTheWaitAtOnce
   EXPECT_EQ(released.sleeps, 3);
 }
 
+TEST_F(PlayerFileTest, AnUpdateChangesTheRecordAsItStandsUnderTheLock) {
+  PlayerRecord bob = make_player("Bob");
+  bob.charm = 10;
+  write_players(file, {make_player("Alice"), bob, make_player("bob")});
+  // Another node holds the lock and changes Bob's gold before it lets go.
+  write_file(lock_name_for(file), "");
+  NodeClock waiting;
+  waiting.on_sleep = [&](int n) {
+    if (n != 3) return;
+    PlayerRecord changed = bob;
+    changed.gold = 777;
+    write_players(file, {make_player("Alice"), changed, make_player("bob")});
+    ::unlink(lock_name_for(file).c_str());
+  };
+  const auto updated =
+      update_player(file, "BOB", waiting, [](PlayerRecord& p) { p.charm = int16_t(p.charm - 4); });
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(updated->gold, 777);
+  EXPECT_EQ(updated->charm, 6);
+  const auto players = read_players(file);
+  ASSERT_EQ(players.size(), 3u);
+  EXPECT_EQ(players[0].encode(), make_player("Alice").encode());
+  EXPECT_EQ(players[1].encode(), updated->encode());
+  PlayerRecord second = make_player("bob");
+  second.charm = int16_t(second.charm - 4);  // every record of the name changes
+  EXPECT_EQ(players[2].encode(), second.encode());
+  EXPECT_FALSE(file_exists(lock_name_for(file)));
+
+  const std::string before = read_file(file);
+  EXPECT_FALSE(update_player(file, "Carl", clock, [](PlayerRecord& p) { p.charm = 0; }));
+  EXPECT_EQ(read_file(file), before);
+}
+
 TEST_F(PlayerFileTest, ALockThatChangesHandsRestartsTheWait) {
   write_players(file, {make_player("Alice")});
   const std::string lock = lock_name_for(file);

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <random>
+#include <utility>
+
+#include "base/ending.h"
+#include "platform/files.h"
 
 #include "support/visit_fixture.h"
 
@@ -139,6 +146,65 @@ TEST_F(VisitorFileTest, SaveWritesInPlaceAndKeepsAContractPlacedMeanwhile) {
   EXPECT_EQ(after[0].encode(), during[0].encode());
   EXPECT_EQ(after[1].treasury, 500);
   EXPECT_EQ(after[1].assassin_message, "Sleep well");
+}
+
+TEST_F(VisitorFileTest, AContractGoesIntoTheNamedRecordAlone) {
+  write_visitors(module_file("mox.pd"),
+                 {known("Alice", "08/05/1995", 2), known("Bob", "08/04/1995", 1)});
+  EXPECT_TRUE(visitor_exists(visit, "BOB"));
+  EXPECT_FALSE(visitor_exists(visit, "Carl"));
+  const auto before = stored_visitors();
+
+  for (const char* message : {"Sleep well", "-=-=-=-"}) {  // the second replaces the first
+    store_contract(visit, "bob", message);
+    const auto after = stored_visitors();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].encode(), before[0].encode());
+    VisitorRecord expected = before[1];
+    expected.assassin_message = message;
+    EXPECT_EQ(after[1].encode(), expected.encode());
+  }
+  EXPECT_FALSE(file_exists(module_file("mox.pX")));
+
+  try {
+    store_contract(visit, "Carl", "x");
+    ADD_FAILURE() << "expected a read error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), 100);
+  }
+}
+
+TEST_F(VisitorFileTest, AContractWaitsForTheFilesLockAndSurvivesTheVictimsSave) {
+  write_visitors(module_file("mox.pd"), {known("Alice", "08/05/1995", 2)});
+  load_visitor(visit);  // Alice is visiting
+
+  // The assassin's customer on another node: mox.pd is locked by a third
+  // node, which changes Alice's treasury before it lets go.
+  struct WaitingClock : testing::FakeClock {
+    std::function<void()> release;
+    void sleep_ms(int ms) override {
+      FakeClock::sleep_ms(ms);
+      if (release) std::exchange(release, nullptr)();
+    }
+  } other_clock;
+  TextOps other_io{door, other_clock};
+  Visit other{other_io, random, other_clock};
+  other.module_dir = visit.module_dir;
+  testing::write_file(module_file("mox.pX"), "");
+  other_clock.release = [&] {
+    auto during = stored_visitors();
+    during[0].treasury = 99;
+    write_visitors(module_file("mox.pd"), during);
+    ::unlink(module_file("mox.pX").c_str());
+  };
+  store_contract(other, "Alice", "Sleep well");
+  EXPECT_EQ(stored_visitors()[0].treasury, 99);
+  EXPECT_EQ(stored_visitors()[0].assassin_message, "Sleep well");
+
+  visit.visitor.treasury = 500;
+  save_visitor(visit);
+  EXPECT_EQ(stored_visitors()[0].treasury, 500);
+  EXPECT_EQ(stored_visitors()[0].assassin_message, "Sleep well");
 }
 
 TEST_F(VisitorFileTest, AContractCarriedOutIsClearedOnSave) {

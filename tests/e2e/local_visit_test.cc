@@ -67,8 +67,9 @@ struct LocalVisitTest : ::testing::Test {
 TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
   const std::string before = read_file(host + "player.dat");
   // Version pause, intro, hail the guard, enter, market, back, inner castle,
-  // search the shadows, back, leave from the courtyard.
-  const ProgramRun run = run_mox({"1", host, module}, "kkhaprisrr");
+  // search the shadows and leave the assassin at once, back, leave from the
+  // courtyard.
+  const ProgramRun run = run_mox({"1", host, module}, "kkhaprisnrr");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, testing::HasSubstr("Gravenholt version: 18:51...8-05-95...v2.52"));
   EXPECT_THAT(testing::console_words(run.output), testing::HasSubstr("Your command, Alice : A"));

@@ -161,7 +161,7 @@ TEST_P(RemoteVisitTest, AScriptedVisitWithTheSysopWatching) {
   // Let the door take the sysop's keys before the caller's arrive, so that
   // no caller key meets a sysop key in the same look at the two.
   run.pump([] { return false; }, 300);
-  run.caller_types("kkhaprisrr");
+  run.caller_types("kkhaprisnrr");
   ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(run.caller_saw("Gravenholt version: 18:51...8-05-95...v2.52\r\n"));

@@ -14,9 +14,10 @@ namespace mox::testing {
 namespace {
 
 constexpr const char* kSections[] = {
-    "INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",        "GUARD",    "BYE",
-    "COURTYARD",  "MARKETR",    "TAVERN",     "INNERCASTLE", "BANK",     "WSHOP",
-    "ASHOP",      "EMPORIUM",   "BARKEEP",    "SISMILIA",    "BALLADEER"};
+    "INTROROOM1", "INTROROOM2", "INTROROOM3", "GATE",        "GUARD",     "BYE",
+    "COURTYARD",  "MARKETR",    "TAVERN",     "INNERCASTLE", "BANK",      "WSHOP",
+    "ASHOP",      "EMPORIUM",   "BARKEEP",    "SISMILIA",    "BALLADEER", "TREASURY",
+    "COURT",      "SEEMALE",    "SEEFEMALE",  "SHADOWS"};
 // The graveyard and the fire pit, south and in the middle of the courtyard.
 constexpr const char* kCourtyardSections[] = {"GRAVEYARD", "TEMPLE", "CANDLES", "FIREPIT"};
 

@@ -1,0 +1,280 @@
+#include "castle/assassin.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "base/numbers.h"
+#include "castle/insults.h"
+#include "castle/location.h"
+#include "data/news.h"
+#include "data/player_file.h"
+#include "data/visitor_file.h"
+#include "text/typed_text.h"
+
+namespace mox {
+
+namespace {
+
+// The assassin speaks in red, between plain quotes.
+Text spoken(std::string_view words) {
+  return Text("`7\"`4") + words + "`7\"";
+}
+
+// A rate per level that rises with the victim's level.
+int64_t by_level(uint16_t level, int64_t low, int64_t middle, int64_t high) {
+  const int64_t rate = level < 6 ? low : (level < 10 ? middle : high);
+  return level * rate;
+}
+
+int64_t insult_price(const PlayerRecord& victim, int16_t mood) {
+  return int64_t{victim.level} * 4000 + mood;
+}
+int64_t assassination_price(const PlayerRecord& victim, int16_t mood) {
+  return by_level(victim.level, 500000, 750000, 1000000) + int64_t{mood} * 100;
+}
+int64_t sex_change_price(const PlayerRecord& victim, int16_t) {
+  return int64_t{victim.level} * 10000;
+}
+int64_t disfigurement_price(const PlayerRecord& victim, int16_t mood) {
+  return by_level(victim.level, 25000, 50000, 100000) + int64_t{mood} * 50;
+}
+
+void pay(Visit& visit, int64_t price) {
+  visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
+}
+
+// Makes a change to the victim's record as it stands in the player file now.
+// When the caller is his own victim the change goes into the visit's record
+// as well, which the end of the visit writes over the stored one. Returns the
+// victim as changed; nothing when the record has gone from the file.
+std::optional<PlayerRecord> change_victim(Visit& visit, const PlayerRecord& victim,
+                                          void (*change)(PlayerRecord&)) {
+  std::optional<PlayerRecord> changed =
+      update_player(visit.player_file, victim.name, visit.clock, change);
+  if (names_match(victim.name, visit.player.name)) {
+    change(visit.player);
+    changed = visit.player;
+  }
+  return changed;
+}
+
+void lose_one_charm(PlayerRecord& victim) {
+  if (victim.charm > 0) --victim.charm;
+}
+void lose_five_charm(PlayerRecord& victim) {
+  victim.charm = static_cast<int16_t>(victim.charm - 5 < 0 ? 0 : victim.charm - 5);
+}
+void reverse_sex(PlayerRecord& victim) {
+  victim.sex = victim.sex == PlayerRecord::kFemale ? 0 : PlayerRecord::kFemale;
+}
+
+void mail_victim(Visit& visit, const PlayerRecord& victim, const Text& text) {
+  send_mail(visit.host_dir, visit.player_file, visit.clock, visit.player.name, victim.name, text);
+}
+
+void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
+  TextOps& io = visit.io;
+  if (io.ask_yes_no(spoken("Wouldst thou have me leave thine enemy a message`%?"))) {
+    io.write_line(spoken("I will allow one line of cryptic words to be sent anonymously`%."));
+    io.write_text("`8: ");
+    // Mailed even when empty: the victim learns that something happened.
+    mail_victim(visit, victim, without_control_bytes(io.read_line()));
+  }
+  io.write_line("The Royal Assasin whisks out of a nearby window.");
+  io.more_pause();
+  io.write_line("A few minutes later, you hear a commotion in the courtyard.");
+  io.write_line("The Assassin spews forth inults about " + victim.name + " for hours.");
+  io.more_pause();
+  io.write_line("Finally, he returns.");
+  io.more_pause();
+  io.write_line(victim.name + " has lost 1 charm.");
+  if (!change_victim(visit, victim, lose_one_charm)) return;
+  pay(visit, price);
+  post_insult(visit, victim.name);
+}
+
+void assassinate(Visit& visit, const PlayerRecord& victim, int64_t price) {
+  TextOps& io = visit.io;
+  io.write_line("The Royal Assasin jots down a name in his journal.");
+  Text contract(kContractWithoutMessage);
+  if (io.ask_yes_no(spoken("Wouldst thou have me give them a message?"))) {
+    io.write_line(spoken("And what wouldst thou have me say?"));
+    const Text message = without_control_bytes(io.read_line());
+    if (message.empty()) {
+      io.write_line("The assassin looks at you in disgust for your ignorant remark.");
+    } else {
+      contract = message;
+      io.write_line("The assassin jots the message down by the name in his log.");
+    }
+    io.more_pause();
+  }
+  // The victim hears of it at the next arrival, which also posts the news.
+  store_contract(visit, victim.name, contract);
+  pay(visit, price);
+}
+
+void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
+  TextOps& io = visit.io;
+  io.write_line("The Royal Assassin takes a strange little vial from beneath his cloak");
+  io.write_line("and holds it up against a candle flame.  Satisfied with its murky");
+  io.write_line("colour, he tucks it away again, grins, and whisks out of a nearby");
+  io.write_line("window without another word.");
+  io.more_pause();
+  io.write_line("A few minutes later, the you hear terrified and shocked screams.");
+  io.more_pause();
+  io.write_line("Shortly after that, he returns.");
+  io.more_pause();
+  io.write_line(spoken(victim.name + " has had an abrupt change of character`8."));
+  const std::optional<PlayerRecord> changed = change_victim(visit, victim, reverse_sex);
+  if (!changed) return;
+  pay(visit, price);
+  mail_victim(visit, victim,
+              "`0" + visit.player.name + "`2 paid the Royal Assassin to change your sex!");
+  const char* potion = changed->sex == PlayerRecord::kFemale ? "femininity" : "masculinity";
+  post_news(visit.host_dir, Text("`4The Royal Assassin used a potion of ") + potion + " on `0" +
+                                victim.name.view() + "`4.");
+}
+
+void disfigure(Visit& visit, const PlayerRecord& victim, int64_t price) {
+  TextOps& io = visit.io;
+  io.write_line("The Royal Assasin whisks out of a nearby window.");
+  io.more_pause();
+  io.write_line("A few minutes later, the you hear screams.");
+  io.more_pause();
+  io.write_line("Shortly after that, he returns.");
+  io.more_pause();
+  io.write_line(victim.name + " has lost 5 charm.");
+  if (!change_victim(visit, victim, lose_five_charm)) return;
+  pay(visit, price);
+  mail_victim(visit, victim,
+              "`0" + visit.player.name + "`2 paid the Royal Assassin to DISFIGURE you!");
+  post_news(visit.host_dir,
+            "`0" + victim.name + "`4 was surprised and disfigured by the Royal Assassin.");
+}
+
+struct Service {
+  const char* question;
+  const char* offer;  // follows the price
+  const char* refusal;
+  bool victim_must_have_visited;  // only a visitor has a record for a contract
+  bool offer_left_open;           // the offer is written without a line end
+  int64_t (*price)(const PlayerRecord& victim, int16_t mood);
+  void (*carry_out)(Visit& visit, const PlayerRecord& victim, int64_t price);
+};
+
+constexpr Service kInsult{"Who would you like me to insult?",
+                          "`4 to insult ",
+                          "Perhaps some other time`%,`4 then`%...",
+                          false,
+                          true,
+                          insult_price,
+                          insult};
+constexpr Service kAssassinate{"Who would you like me to assassinate?",
+                               "`4 to assassinate ",
+                               "Perhaps some other time`%, `4then`%...",
+                               true,
+                               false,
+                               assassination_price,
+                               assassinate};
+constexpr Service kChangeSex{"Who would you like me to reverse the sex of?",
+                             "`4 to change the sex of ",
+                             "Perhaps some other time, then...",
+                             false,
+                             false,
+                             sex_change_price,
+                             change_sex};
+constexpr Service kDisfigure{"Who would you like me to disfigure?",
+                             "`4 to disfigure ",
+                             "Perhaps some other time, then...",
+                             false,
+                             false,
+                             disfigurement_price,
+                             disfigure};
+
+void make_offer(Visit& visit, const Service& service, const PlayerRecord& victim, int64_t price) {
+  TextOps& io = visit.io;
+  if (service.offer_left_open) {
+    // The yes/no question starts on a line of its own anyway.
+    io.write_text("`7\"`4I'll only charge you `0" + int_to_text(price) + service.offer);
+    io.write_text("`%" + victim.name + "`4.`7\"");
+    return;
+  }
+  io.write_text("`7\"`4I'll only charge you ");
+  io.write_text("`0" + int_to_text(price));
+  io.write_text(service.offer);
+  io.write_text("`%" + victim.name);
+  io.write_line("`4.`7\"");
+}
+
+void serve(Visit& visit, const Service& service) {
+  TextOps& io = visit.io;
+  io.clear_screen();
+  io.write_line("The Royal Assassin glances at you wickedly.");
+  io.write_line();
+  io.write_line(spoken(service.question));
+  const Text wanted = io.read_line();
+  const SearchResult found = search_player(io, visit.clock, visit.player_file, wanted);
+  if (!found.usable) {
+    io.more_pause();
+    return;
+  }
+  const PlayerRecord& victim = found.record;
+  if (service.victim_must_have_visited && !visitor_exists(visit, victim.name)) {
+    io.write_line("`7\"`4I'm afraid that they have never been to this area before.");
+    io.write_line("`4 I know not whether they are deserving of thy malice.`7\"");
+    io.more_pause();
+    io.more_pause();
+    return;
+  }
+  const int64_t price = service.price(victim, visit.price_mood);
+  make_offer(visit, service, victim, price);
+  if (!io.ask_yes_no("Yes or No")) {
+    io.write_line(spoken(service.refusal));
+    io.more_pause();
+    return;
+  }
+  // A price past what 32 bits hold is never met: no purse holds that much.
+  if (visit.player.gold < price) {
+    io.write_line(spoken("I am afraid you cannot afford these services at this time."));
+    io.more_pause();
+    io.more_pause();
+    return;
+  }
+  service.carry_out(visit, victim, price);
+  io.more_pause();
+}
+
+void offer_insult(Visit& visit) {
+  serve(visit, kInsult);
+}
+void offer_assassination(Visit& visit) {
+  serve(visit, kAssassinate);
+}
+void offer_sex_change(Visit& visit) {
+  serve(visit, kChangeSex);
+}
+void offer_disfigurement(Visit& visit) {
+  serve(visit, kDisfigure);
+}
+
+Next melt_away(Visit& visit) {
+  visit.io.clear_screen();
+  visit.io.write_line("The Royal Assassin melds into the shadows, laughing wildly.");
+  visit.io.more_pause();
+  return Next::kLeave;
+}
+
+}  // namespace
+
+void visit_shadows(Visit& visit) {
+  run_place(visit, {"shadows", "In the Shadows", "ACDIKN?", 'N'},
+            {
+                {'I', offer_insult},
+                {'A', offer_assassination},
+                {'C', offer_sex_change},
+                {'D', offer_disfigurement},
+                {'K', melt_away},
+            });
+}
+
+}  // namespace mox

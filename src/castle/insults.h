@@ -1,0 +1,24 @@
+// The insults the Royal Assassin spreads about his victims, from mox.ins in
+// the module directory: a first line holding N, the number of templates (the
+// rest of that line is ignored), then one template per line, with colour
+// codes. The first "*" of a template marks where the victim's name goes.
+#pragma once
+
+#include <string_view>
+
+#include "data/visit.h"
+
+namespace mox {
+
+inline constexpr std::string_view kInsultFileName = "mox.ins";
+
+// The template with its first "*" replaced by `name`; one without a star whole.
+Text insult_line(std::string_view insult_template, const Text& name);
+
+// Draws one of the N templates and posts it to the news about `victim`. A
+// count larger than the templates that follow can draw an empty line, which
+// is posted as such. A missing file fails as a missing file; a first line
+// that is not a number fails as an invalid number.
+void post_insult(Visit& visit, const Text& victim);
+
+}  // namespace mox
