@@ -43,7 +43,7 @@ std::string callers_line(const Arguments& args) {
   try {
     const DropFile drop = read_drop_file(args.host_dir, args.node);
     if (drop.comm_port == 0) return "";
-    return line_for_port(drop.comm_port, drop.driver_line, lookup_environment);
+    return choose_line(drop.comm_port, drop.driver_line, lookup_environment).device;
   } catch (const RuntimeError&) {
     return "";
   }
