@@ -8,6 +8,7 @@
 
 #include "app/installer.h"
 #include "app/run_visit.h"
+#include "app/visit_log.h"
 #include "base/ending.h"
 #include "base/random.h"
 #include "data/visit.h"
@@ -20,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/signals.h"
 
 namespace mox {
@@ -56,17 +58,41 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
   return std::make_unique<InternalUartDriver>(std::move(lines));
 }
 
+VisitLog::Start start_facts(const Text& caller, const DoorState& state) {
+  VisitLog::Start start;
+  start.caller = caller;
+  if (state.local_mode) return start;
+  start.port = state.comm_port;
+  const bool fossil = state.driver_kind == DriverKind::kFossil;
+  const Text driver_line = fossil ? "FOSSIL" : "";
+  start.line = line_for_port(start.port, driver_line, lookup_environment);
+  start.driver = fossil ? "FOSSIL" : "internal UART";
+  start.charset = charset_name(choose_line(start.port, driver_line, lookup_environment).charset);
+  return start;
+}
+
 [[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,
-                             Random& random) {
+                             Random& random, VisitLog& log) {
   require_directory(args.module_dir);
   DoorLayer door(console, clock);
   const Text caller = door.start(args.host_dir, args.node, make_driver);
+  log.started(start_facts(caller, door.state()));
   TextOps io(door, clock);
   Visit visit(io, random, clock);
   visit.node_text = args.node;
   visit.host_dir = args.host_dir;
   visit.module_dir = args.module_dir;
-  run_visit(visit, caller);
+  try {
+    run_visit(visit, caller);
+  } catch (const VisitEnded&) {
+    log.orderly_ending = how_visit_ended(visit);
+    throw;
+  }
+}
+
+LogFile log_file_from_environment() {
+  const char* path = lookup_environment("MOX_LOG");
+  return LogFile(path != nullptr ? path : "");
 }
 
 int report(ConsoleDevice& console, const RuntimeError& error) {
@@ -92,14 +118,20 @@ int run_program(int argc, char** argv) {
     return 0;
   }
   const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
+  VisitLog log(log_file_from_environment(), clock, args.node);
   const std::unique_ptr<ConsoleDevice> console = open_console(callers_line(args));
   try {
-    play_visit(args, *console, clock, random);
+    play_visit(args, *console, clock, random, log);
   } catch (const VisitEnded&) {
+    log.ended(log.orderly_ending);
     return 0;
   } catch (const CarrierLost&) {
+    log.ended(ending_signal_caught() ? "signal " + std::string(ending_signal_name())
+                                     : "carrier lost");
     return 0;
   } catch (const RuntimeError& error) {
+    log.file_operation_failed(error.what());
+    log.ended("run-time error " + std::to_string(error.code()));
     return report(*console, error);
   }
 }

@@ -69,6 +69,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  void send_signal(int sig) { ::kill(child_, sig); }
+
   // Reads the console and `caller` (what the caller's end receives) until
   // `done` holds; once the program has ended, until both have stayed quiet
   // for a few rounds. False on time-out.
