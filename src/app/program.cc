@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/installer.h"
@@ -95,6 +96,26 @@ LogFile log_file_from_environment() {
   return LogFile(path != nullptr ? path : "");
 }
 
+// How the program is started, for the sysop who got it wrong and for --help.
+std::string usage(std::string_view line_end) {
+  std::string out;
+  for (const std::string_view line : {
+           "Usage: mox NODE HOSTDIR/ MODULEDIR   a visit, as the host game starts it",
+           "       mox                           the sysop's installer, run in the module's "
+           "directory",
+           "       mox --help | --version",
+       }) {
+    out += line;
+    out += line_end;
+  }
+  return out;
+}
+
+void print(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 int report(ConsoleDevice& console, const RuntimeError& error) {
   console.write("\r\nRuntime error " + std::to_string(error.code()) + "\r\n");
   std::fprintf(stderr, "mox: %s\n", error.what());
@@ -104,6 +125,14 @@ int report(ConsoleDevice& console, const RuntimeError& error) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    print(usage("\n") + std::string(kVersionLine) + "\n");
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    print(std::string(kVersionLine) + "\n");
+    return 0;
+  }
   catch_ending_signals();
   SystemClock clock;
   SystemRandom random(seed_from_environment_or_clock());
@@ -120,6 +149,9 @@ int run_program(int argc, char** argv) {
   const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
   VisitLog log(log_file_from_environment(), clock, args.node);
   const std::unique_ptr<ConsoleDevice> console = open_console(callers_line(args));
+  // Too few arguments still end as they always have (the host may rely on the
+  // run-time error), but the console says first how mox is started.
+  if (argc < 4) console->write(usage("\r\n"));
   try {
     play_visit(args, *console, clock, random, log);
   } catch (const VisitEnded&) {
