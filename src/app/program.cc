@@ -158,8 +158,9 @@ int run_program(int argc, char** argv) {
     log.ended(log.orderly_ending);
     return 0;
   } catch (const CarrierLost&) {
-    log.ended(ending_signal_caught() ? "signal " + std::string(ending_signal_name())
-                                     : "carrier lost");
+    // A broken pipe is the program's own write finding the caller's line gone.
+    const std::string signal = ending_signal_name();
+    log.ended(!signal.empty() && signal != "SIGPIPE" ? "signal " + signal : "carrier lost");
     return 0;
   } catch (const RuntimeError& error) {
     log.file_operation_failed(error.what());
