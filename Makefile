@@ -2,7 +2,7 @@
 # and one under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test layers test-plain test-sanitized demo bench clean format format-check
+.PHONY: all build test layers test-plain test-sanitized demo bench clean format format-check install
 
 all: build
 
@@ -37,6 +37,12 @@ demo:
 bench: build
 	build/mox-idle-bench build/mox . 10 INTERNAL
 	build/mox-idle-bench build/mox . 10 FOSSIL
+
+# The program and the module's files into MODULE_DIR; a file edited there is
+# kept and the new one written beside it as NAME.new.
+install: build
+	@test -n "$(MODULE_DIR)" || { echo "usage: make install MODULE_DIR=/path/to/module"; exit 2; }
+	tools/install.sh build/mox module "$(MODULE_DIR)"
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

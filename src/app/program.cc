@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/installer.h"
 #include "app/run_visit.h"
+#include "app/visit_log.h"
 #include "base/ending.h"
 #include "base/random.h"
 #include "data/visit.h"
@@ -20,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/log_file.h"
 #include "platform/signals.h"
 
 namespace mox {
@@ -43,7 +46,7 @@ std::string callers_line(const Arguments& args) {
   try {
     const DropFile drop = read_drop_file(args.host_dir, args.node);
     if (drop.comm_port == 0) return "";
-    return line_for_port(drop.comm_port, drop.driver_line, lookup_environment);
+    return choose_line(drop.comm_port, drop.driver_line, lookup_environment).device;
   } catch (const RuntimeError&) {
     return "";
   }
@@ -56,17 +59,61 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
   return std::make_unique<InternalUartDriver>(std::move(lines));
 }
 
+VisitLog::Start start_facts(const Text& caller, const DoorState& state) {
+  VisitLog::Start start;
+  start.caller = caller;
+  if (state.local_mode) return start;
+  start.port = state.comm_port;
+  const bool fossil = state.driver_kind == DriverKind::kFossil;
+  const Text driver_line = fossil ? "FOSSIL" : "";
+  start.line = line_for_port(start.port, driver_line, lookup_environment);
+  start.driver = fossil ? "FOSSIL" : "internal UART";
+  start.charset = charset_name(choose_line(start.port, driver_line, lookup_environment).charset);
+  return start;
+}
+
 [[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,
-                             Random& random) {
+                             Random& random, VisitLog& log) {
   require_directory(args.module_dir);
   DoorLayer door(console, clock);
   const Text caller = door.start(args.host_dir, args.node, make_driver);
+  log.started(start_facts(caller, door.state()));
   TextOps io(door, clock);
   Visit visit(io, random, clock);
   visit.node_text = args.node;
   visit.host_dir = args.host_dir;
   visit.module_dir = args.module_dir;
-  run_visit(visit, caller);
+  try {
+    run_visit(visit, caller);
+  } catch (const VisitEnded&) {
+    log.orderly_ending = how_visit_ended(visit);
+    throw;
+  }
+}
+
+LogFile log_file_from_environment() {
+  const char* path = lookup_environment("MOX_LOG");
+  return LogFile(path != nullptr ? path : "");
+}
+
+// How the program is started, for the sysop who got it wrong and for --help.
+std::string usage(std::string_view line_end) {
+  std::string out;
+  for (const std::string_view line : {
+           "Usage: mox NODE HOSTDIR/ MODULEDIR   a visit, as the host game starts it",
+           "       mox                           the sysop's installer, run in the module's "
+           "directory",
+           "       mox --help | --version",
+       }) {
+    out += line;
+    out += line_end;
+  }
+  return out;
+}
+
+void print(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 int report(ConsoleDevice& console, const RuntimeError& error) {
@@ -78,6 +125,14 @@ int report(ConsoleDevice& console, const RuntimeError& error) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    print(usage("\n") + std::string(kVersionLine) + "\n");
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    print(std::string(kVersionLine) + "\n");
+    return 0;
+  }
   catch_ending_signals();
   SystemClock clock;
   SystemRandom random(seed_from_environment_or_clock());
@@ -94,14 +149,24 @@ int run_program(int argc, char** argv) {
     return 0;
   }
   const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
+  VisitLog log(log_file_from_environment(), clock, args.node);
   const std::unique_ptr<ConsoleDevice> console = open_console(callers_line(args));
+  // Too few arguments still end as they always have (the host may rely on the
+  // run-time error), but the console says first how mox is started.
+  if (argc < 4) console->write(usage("\r\n"));
   try {
-    play_visit(args, *console, clock, random);
+    play_visit(args, *console, clock, random, log);
   } catch (const VisitEnded&) {
+    log.ended(log.orderly_ending);
     return 0;
   } catch (const CarrierLost&) {
+    // A broken pipe is the program's own write finding the caller's line gone.
+    const std::string signal = ending_signal_name();
+    log.ended(!signal.empty() && signal != "SIGPIPE" ? "signal " + signal : "carrier lost");
     return 0;
   } catch (const RuntimeError& error) {
+    log.file_operation_failed(error.what());
+    log.ended("run-time error " + std::to_string(error.code()));
     return report(*console, error);
   }
 }

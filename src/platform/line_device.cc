@@ -14,11 +14,37 @@
 
 namespace mox {
 
-struct LineDevice::Saved {
-  struct termios mode;
-};
-
 namespace {
+
+// A line on descriptors of this process: the standard handles, an inherited
+// one, or a device it opened itself.
+class DescriptorLine : public LineDevice {
+ public:
+  DescriptorLine(int in_fd, int out_fd, bool owned);
+  ~DescriptorLine() override;
+
+  void set_line(int32_t bits_per_second, int data_bits, char parity, int stop_bits) override;
+  int read_available(uint8_t* buffer, int size) override;
+  bool write_all(const std::string& bytes) override;
+  void drain() override;
+  bool carrier() override;
+  ModemLines modem_lines() override;
+  void set_modem_outputs(bool dtr, bool rts) override;
+  bool has_modem_lines() const override { return modem_lines_; }
+  int input_fd() const override { return in_fd_; }
+  int write_calls() const override { return write_calls_; }
+
+ private:
+  int in_fd_;
+  int out_fd_;
+  bool owned_;
+  bool tty_ = false;
+  bool modem_lines_ = false;
+  bool gone_ = false;
+  bool mode_saved_ = false;
+  int write_calls_ = 0;
+  struct termios saved_mode_ {};
+};
 
 constexpr std::array<std::pair<int32_t, speed_t>, 17> kSpeeds{{
     {300, B300},
@@ -54,7 +80,7 @@ unsigned nearest_speed_constant(int32_t bits_per_second, int32_t* chosen) {
   return kSpeeds[best].second;
 }
 
-LineDevice::LineDevice(int in_fd, int out_fd, bool owned)
+DescriptorLine::DescriptorLine(int in_fd, int out_fd, bool owned)
     : in_fd_(in_fd), out_fd_(out_fd), owned_(owned) {
   tty_ = ::isatty(in_fd_);
   int lines = 0;
@@ -62,7 +88,7 @@ LineDevice::LineDevice(int in_fd, int out_fd, bool owned)
 }
 
 std::unique_ptr<LineDevice> LineDevice::open(const std::string& line_name, std::string* error) {
-  if (line_name == "stdio") return std::unique_ptr<LineDevice>(new LineDevice(0, 1, false));
+  if (line_name == "stdio") return std::make_unique<DescriptorLine>(0, 1, false);
   if (line_name.starts_with("fd:")) {
     char* end = nullptr;
     const long fd = std::strtol(line_name.c_str() + 3, &end, 10);
@@ -71,28 +97,27 @@ std::unique_ptr<LineDevice> LineDevice::open(const std::string& line_name, std::
       if (error) *error = line_name + ": not an open descriptor";
       return nullptr;
     }
-    return std::unique_ptr<LineDevice>(
-        new LineDevice(static_cast<int>(fd), static_cast<int>(fd), false));
+    return std::make_unique<DescriptorLine>(static_cast<int>(fd), static_cast<int>(fd), false);
   }
   const int fd = ::open(line_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = line_name + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<LineDevice>(new LineDevice(fd, fd, true));
+  return std::make_unique<DescriptorLine>(fd, fd, true);
 }
 
-LineDevice::~LineDevice() {
-  if (mode_saved_) ::tcsetattr(in_fd_, TCSADRAIN, &saved_->mode);
+DescriptorLine::~DescriptorLine() {
+  if (mode_saved_) ::tcsetattr(in_fd_, TCSADRAIN, &saved_mode_);
   if (owned_) ::close(in_fd_);
 }
 
-void LineDevice::set_line(int32_t bits_per_second, int data_bits, char parity, int stop_bits) {
+void DescriptorLine::set_line(int32_t bits_per_second, int data_bits, char parity, int stop_bits) {
   if (!tty_) return;
   struct termios mode {};
   if (::tcgetattr(in_fd_, &mode) != 0) return;
   if (!mode_saved_) {
-    saved_ = std::make_unique<Saved>(Saved{mode});
+    saved_mode_ = mode;
     mode_saved_ = true;
   }
   ::cfmakeraw(&mode);
@@ -136,7 +161,7 @@ void LineDevice::set_line(int32_t bits_per_second, int data_bits, char parity, i
   ::tcsetattr(in_fd_, TCSADRAIN, &mode);
 }
 
-int LineDevice::read_available(uint8_t* buffer, int size) {
+int DescriptorLine::read_available(uint8_t* buffer, int size) {
   if (gone_) return -1;
   struct pollfd p {
     in_fd_, POLLIN, 0
@@ -150,7 +175,7 @@ int LineDevice::read_available(uint8_t* buffer, int size) {
   return -1;
 }
 
-bool LineDevice::write_all(const std::string& bytes) {
+bool DescriptorLine::write_all(const std::string& bytes) {
   std::size_t done = 0;
   while (!gone_ && done < bytes.size()) {
     ++write_calls_;
@@ -171,11 +196,11 @@ bool LineDevice::write_all(const std::string& bytes) {
   return !gone_;
 }
 
-void LineDevice::drain() {
+void DescriptorLine::drain() {
   if (tty_ && !gone_) ::tcdrain(out_fd_);
 }
 
-bool LineDevice::carrier() {
+bool DescriptorLine::carrier() {
   if (gone_) return false;
   if (modem_lines_) {
     int lines = 0;
@@ -194,7 +219,7 @@ bool LineDevice::carrier() {
   return !gone_;
 }
 
-LineDevice::ModemLines LineDevice::modem_lines() {
+LineDevice::ModemLines DescriptorLine::modem_lines() {
   if (modem_lines_ && !gone_) {
     int lines = 0;
     if (::ioctl(in_fd_, TIOCMGET, &lines) == 0) {
@@ -206,7 +231,7 @@ LineDevice::ModemLines LineDevice::modem_lines() {
   return {up, true, up, false};
 }
 
-void LineDevice::set_modem_outputs(bool dtr, bool rts) {
+void DescriptorLine::set_modem_outputs(bool dtr, bool rts) {
   if (!modem_lines_ || gone_) return;
   int raise = 0, lower = 0;
   (dtr ? raise : lower) |= TIOCM_DTR;

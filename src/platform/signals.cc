@@ -9,8 +9,8 @@ namespace {
 
 volatile std::sig_atomic_t g_caught = 0;
 
-void note_signal(int) {
-  g_caught = 1;
+void note_signal(int sig) {
+  if (g_caught == 0) g_caught = sig;
 }
 
 }  // namespace
@@ -26,6 +26,23 @@ void catch_ending_signals() {
 
 bool ending_signal_caught() {
   return g_caught != 0;
+}
+
+const char* ending_signal_name() {
+  switch (g_caught) {
+    case 0:
+      return "";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGPIPE:
+      return "SIGPIPE";
+    default:
+      return "a signal";
+  }
 }
 
 }  // namespace mox

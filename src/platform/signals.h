@@ -7,5 +7,7 @@ namespace mox {
 
 void catch_ending_signals();
 bool ending_signal_caught();
+// The first ending signal caught ("SIGTERM"), "" when none was.
+const char* ending_signal_name();
 
 }  // namespace mox

@@ -1,7 +1,10 @@
-// Which Linux line device serves port n (1-4) of the drop file:
-// MOX_PORT<n> names it ("stdio", "fd:K" or a device path); unset, a FOSSIL
-// board's port is the line the BBS already holds (the standard handles), and
-// otherwise the serial device /dev/ttyS<n-1>.
+// Which Linux line serves port n (1-4) of the drop file, and what stands in
+// front of it. MOX_PORT<n> names the line: "stdio", "fd:K" or a device path,
+// each optionally after "telnet:" when the line is the caller's raw telnet
+// connection; unset, a FOSSIL board's port is the line the BBS already holds
+// (the standard handles), and otherwise the serial device /dev/ttyS<n-1>.
+// MOX_CHARSET<n> is "cp437" (the PC character set itself, the default) or
+// "utf8" for a caller whose terminal speaks UTF-8.
 #pragma once
 
 #include <functional>
@@ -15,12 +18,28 @@ namespace mox {
 
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
+enum class Charset { kCp437, kUtf8 };
+
+struct LineChoice {
+  std::string device;  // "stdio", "fd:K" or a device path
+  bool telnet = false;
+  Charset charset = Charset::kCp437;
+};
+
+LineChoice choose_line(int port, const Text& driver_line, const EnvironmentLookup& getenv);
+
+// MOX_PORT<n> as set, or the line chosen when it is not.
 std::string line_for_port(int port, const Text& driver_line, const EnvironmentLookup& getenv);
 
-// Opens the line of a port, as the serial services do when a port is opened:
-// nothing (and a reason in `error`) when it cannot be had.
+const char* charset_name(Charset charset);
+
+// Opens the line of a port, with its layers, as the serial services do when
+// a port is opened: nothing (and a reason in `error`) when it cannot be had.
 using LineOpener = std::function<std::unique_ptr<LineDevice>(int port, std::string* error)>;
 
 LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv);
+
+// The line a choice names, with the telnet and character set layers it asks for.
+std::unique_ptr<LineDevice> open_chosen_line(const LineChoice& choice, std::string* error);
 
 }  // namespace mox

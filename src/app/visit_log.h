@@ -1,0 +1,52 @@
+// The sysop's record of visits, one line per event in the file MOX_LOG names
+// (off when it is unset): the start of a visit with who called and on what
+// line, each failed file operation with its path, and the end with how the
+// visit ended and the minutes it used. Every line starts with the date, the
+// time and the node.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "data/visit.h"
+#include "platform/clock.h"
+#include "platform/log_file.h"
+
+namespace mox {
+
+// How an orderly end came about: "dead", "time up", "ejected", "not in the
+// player file" or "left".
+std::string how_visit_ended(Visit& visit);
+
+class VisitLog {
+ public:
+  // The visit's minutes are counted from now.
+  VisitLog(LogFile file, Clock& clock, std::string node);
+
+  struct Start {
+    Text caller;
+    int port = 0;      // 0: a local visit
+    std::string line;  // as MOX_PORT<n> names it
+    std::string driver;
+    std::string charset;
+  };
+  void started(const Start& start);
+  void file_operation_failed(std::string_view what);
+  // `how` is one of how_visit_ended's answers, "carrier lost", "signal ..." or
+  // "run-time error N".
+  void ended(std::string_view how);
+
+  // The ending an orderly end found, kept until the end is logged.
+  std::string orderly_ending = "left";
+
+ private:
+  void write(std::string_view event);
+
+  LogFile file_;
+  Clock& clock_;
+  std::string node_;
+  TimeOfDay start_;
+};
+
+}  // namespace mox

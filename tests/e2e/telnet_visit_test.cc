@@ -1,0 +1,109 @@
+// A caller with a real telnet client on a terminal, connected over TCP to a
+// listener that hands the accepted socket to the program as a board does
+// (MOX_PORT1=telnet:fd:3): the client is talked into sending each key as it
+// is typed, and a visit with an amount typed and Enter pressed runs through.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "e2e/caller_session.h"
+#include "support/matchers.h"
+
+namespace mox {
+namespace {
+
+using testing::Board;
+using testing::Session;
+
+// The telnet client on this machine, found on PATH.
+std::string telnet_client() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = dir + "/telnet";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(fd_, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() { ::close(fd_); }
+  int port() const { return port_; }
+  // The next connection, or -1 when none comes within five seconds.
+  int accept_one() {
+    struct pollfd p {
+      fd_, POLLIN, 0
+    };
+    if (::poll(&p, 1, 5000) <= 0) return -1;
+    return ::accept(fd_, nullptr, nullptr);
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
+  const std::string client = telnet_client();
+  ASSERT_FALSE(client.empty())
+      << "no telnet client (Debian: inetutils-telnet); .ci/run installs it";
+  Board board;
+  Listener listener;
+  int terminal = -1, client_side = -1;
+  ASSERT_EQ(::openpty(&terminal, &client_side, nullptr, nullptr, nullptr), 0);
+  testing::ChildSpec telnet;
+  telnet.argv = {client, "127.0.0.1", std::to_string(listener.port())};
+  telnet.fds = {{0, client_side}, {1, client_side}, {2, client_side}};
+  telnet.new_session = true;
+  const pid_t telnet_pid = testing::launch(telnet);
+  ::close(client_side);
+  const int connection = listener.accept_one();
+  ASSERT_GE(connection, 0) << "the telnet client did not connect";
+
+  std::string screen;
+  const std::string keys = "kkhapyd100\rkrrr";
+  {
+    Session session(board, connection, {{"MOX_PORT1", "telnet:fd:3"}});
+    auto saw = [&](const std::string& text) { return screen.find(text) != std::string::npos; };
+    ASSERT_TRUE(session.pump(terminal, screen, [&] { return saw("E\x1b[0;32m>"); })) << screen;
+    // Keys without Enter reach the game only if the client sends each as it is
+    // typed. Version pause, intro, hail the guard, enter, market, bank,
+    // deposit 100 with Enter, the teller's pause, leave bank, market, courtyard.
+    ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    ASSERT_TRUE(session.pump(terminal, screen, [&] { return session.exit_code >= 0; })) << screen;
+    EXPECT_EQ(session.exit_code, 0);
+  }
+  EXPECT_NE(screen.find("Gravenholt version: 18:51...8-05-95...v2.52"), std::string::npos);
+  EXPECT_NE(screen.find("Ye Olde Bank"), std::string::npos) << testing::visible(screen);
+  // The amount was echoed once, by the door: the client left the echo to it.
+  EXPECT_NE(screen.find(": \x1b[0;32m100"), std::string::npos) << testing::visible(screen);
+  EXPECT_EQ(screen.find("100100"), std::string::npos);
+  EXPECT_EQ(screen.find(keys), std::string::npos) << "the client echoed the keys itself";
+  const auto players = testing::read_players(board.host + "player.dat");
+  EXPECT_EQ(players[0].gold, 900);
+  EXPECT_EQ(players[0].bank, 5100);
+  ::close(terminal);
+  ::kill(telnet_pid, SIGTERM);
+  testing::wait_exit(telnet_pid);
+}
+
+}  // namespace
+}  // namespace mox

@@ -1,0 +1,72 @@
+// How the program says how it is started: --help and --version, and a start
+// with too few arguments, which still ends with the run-time error a host
+// may rely on.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/launcher.h"
+#include "support/matchers.h"
+
+namespace mox {
+namespace {
+
+struct Started {
+  int exit_code = -1;
+  std::string output;  // standard output and error together
+};
+
+Started run_mox(const std::vector<std::string>& args) {
+  int out_pipe[2];
+  EXPECT_EQ(::pipe(out_pipe), 0);
+  testing::ChildSpec spec;
+  spec.argv.push_back(MOX_BINARY);
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.fds = {{0, testing::kNullDevice}, {1, out_pipe[1]}, {2, out_pipe[1]}};
+  spec.new_session = true;  // no terminal of the test's for a console
+  const pid_t child = testing::launch(spec);
+  ::close(out_pipe[1]);
+  Started run;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0)
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  ::close(out_pipe[0]);
+  run.exit_code = testing::wait_exit(child);
+  return run;
+}
+
+constexpr const char* kUsage = "Usage: mox NODE HOSTDIR/ MODULEDIR";
+constexpr const char* kVersion = "Gravenholt version: 18:51...8-05-95...v2.52\n";
+
+TEST(UsageTest, HelpAndVersionPrintAndEndWell) {
+  const Started help = run_mox({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.output.starts_with(kUsage)) << help.output;
+  EXPECT_THAT(help.output, testing::HasSubstr("       mox                           the sysop's "
+                                              "installer"));
+  EXPECT_TRUE(help.output.ends_with(kVersion)) << help.output;
+  const Started version = run_mox({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.output, kVersion);
+}
+
+TEST(UsageTest, TooFewArgumentsShowTheUsageThenEndWithPathNotFound) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"1"}, std::vector<std::string>{"1", "/tmp/"}}) {
+    SCOPED_TRACE(args.size());
+    const Started run = run_mox(args);
+    EXPECT_EQ(run.exit_code, 3);
+    const auto usage = run.output.find(kUsage);
+    const auto error = run.output.find("Runtime error 3");
+    ASSERT_NE(usage, std::string::npos) << run.output;
+    ASSERT_NE(error, std::string::npos) << run.output;
+    EXPECT_LT(usage, error);
+  }
+  // Three arguments are a visit: a missing module directory is its own error.
+  const Started visit = run_mox({"1", "/tmp/", "/no/such/module"});
+  EXPECT_EQ(visit.exit_code, 3);
+  EXPECT_THAT(visit.output, testing::Not(testing::HasSubstr(kUsage)));
+}
+
+}  // namespace
+}  // namespace mox

@@ -1,0 +1,91 @@
+// One visit played twice over a socket, once for a caller on the PC
+// character set and once for a caller whose terminal speaks UTF-8: the UTF-8
+// stream, decoded, shows character for character what the PC stream shows
+// read as the PC set, and the board's files come out the same.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include "base/pc_charset.h"
+#include "e2e/caller_session.h"
+#include "support/matchers.h"
+
+namespace mox {
+namespace {
+
+using testing::Board;
+using testing::Session;
+
+// A caller whose name has accented letters, on a board whose screens the
+// sysop has drawn with the PC set's lines.
+constexpr const char* kCaller = "J\x82r\x93me";
+
+struct Played {
+  std::string stream;
+  std::string players;
+  int exit_code = -1;
+};
+
+Played play(const std::string& charset) {
+  Board board("FOSSIL", kCaller);
+  std::string screens = testing::read_file(board.module + "/MOX.PHE");
+  bool line_start = true;
+  for (char& c : screens) {
+    if (!line_start || c != '@') {
+      if (c == '~') c = '\xf7';
+      if (c == '-') c = '\xc4';
+      if (c == '|') c = '\xb3';
+    }
+    line_start = c == '\n';
+  }
+  testing::write_file(board.module + "/MOX.PHE", screens);
+
+  int pair[2];
+  EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  Played played;
+  {
+    std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "fd:3"}};
+    if (!charset.empty()) env.emplace_back("MOX_CHARSET1", charset);
+    Session session(board, pair[1], env);
+    const std::string keys = "kkhaprisrr";
+    EXPECT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    EXPECT_TRUE(session.pump(pair[0], played.stream, [&] { return session.exit_code >= 0; }));
+    played.exit_code = session.exit_code;
+  }
+  ::close(pair[0]);
+  played.players = testing::read_file(board.host + "player.dat");
+  return played;
+}
+
+std::u32string as_pc_characters(const std::string& pc) {
+  std::u32string out;
+  for (const char c : pc)
+    out += pc_upper_code_point(static_cast<uint8_t>(c));
+  return out;
+}
+
+std::u32string as_utf8(const std::string& utf8) {
+  Utf8Decoder decoder;
+  std::u32string out;
+  for (const char c : utf8)
+    decoder.feed(static_cast<uint8_t>(c), out);
+  EXPECT_FALSE(decoder.in_sequence());
+  return out;
+}
+
+TEST(Utf8VisitTest, AUtf8CallerSeesWhatAPcCallerSees) {
+  const Played pc = play("");
+  const Played utf8 = play("utf8");
+  ASSERT_EQ(pc.exit_code, 0);
+  ASSERT_EQ(utf8.exit_code, 0);
+  // The visit showed the caller's name and the sysop's lines.
+  EXPECT_THAT(pc.stream, testing::HasSubstr(kCaller));
+  EXPECT_THAT(pc.stream, testing::HasSubstr("\xc4\xc4\xc4"));
+  EXPECT_THAT(utf8.stream, testing::HasSubstr("J\u00e9r\u00f4me"));
+  EXPECT_THAT(utf8.stream, testing::HasSubstr("\u2500\u2500\u2500"));
+  EXPECT_EQ(as_utf8(utf8.stream), as_pc_characters(pc.stream));
+  // The records keep the PC bytes.
+  EXPECT_EQ(utf8.players, pc.players);
+}
+
+}  // namespace
+}  // namespace mox

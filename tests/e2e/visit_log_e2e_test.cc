@@ -1,0 +1,94 @@
+// The real program's visit log (MOX_LOG): the lines of a visit the caller
+// leaves, of a caller who hangs up, and of a visit a missing file stops.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+
+#include "e2e/caller_session.h"
+#include "support/matchers.h"
+
+namespace mox {
+namespace {
+
+using testing::Board;
+using testing::HasSubstr;
+using testing::Session;
+
+struct VisitLogRun : ::testing::Test {
+  // Plays `keys` on a socket; once `hang_up_after` is seen the caller hangs
+  // up, or the program gets `signal` when one is given.
+  std::string play(const std::string& keys, const std::string& hang_up_after = "", int signal = 0) {
+    int pair[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    Session session(board, pair[1], {{"MOX_PORT1", "fd:3"}, {"MOX_LOG", log_path}});
+    EXPECT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::string seen;
+    if (!hang_up_after.empty()) {
+      EXPECT_TRUE(session.pump(pair[0], seen,
+                               [&] { return seen.find(hang_up_after) != std::string::npos; }));
+      if (signal != 0) {
+        session.send_signal(signal);
+      } else {
+        ::close(pair[0]);
+        pair[0] = -1;  // poll passes over a negative descriptor
+      }
+    }
+    EXPECT_TRUE(session.pump(pair[0], seen, [&] { return session.exit_code >= 0; }));
+    if (pair[0] >= 0) ::close(pair[0]);
+    exit_code = session.exit_code;
+    return seen;
+  }
+  std::vector<std::string> log_lines() {
+    std::vector<std::string> lines;
+    std::string all = testing::read_file(log_path);
+    for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      lines.push_back(all.substr(start, end - start));
+    return lines;
+  }
+
+  Board board;
+  std::string log_path = board.root.path() + "/visits.log";
+  int exit_code = -1;
+};
+
+TEST_F(VisitLogRun, AVisitTheCallerLeaves) {
+  const std::string seen = play("kkhaprisrr");
+  EXPECT_EQ(exit_code, 0);
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
+  EXPECT_THAT(lines[0], HasSubstr(" node 1 start: caller Alice, port 1 (fd:3), driver FOSSIL, "
+                                  "charset cp437"));
+  EXPECT_THAT(lines[1], HasSubstr(" node 1 end: left, 0 minutes used"));
+  EXPECT_THAT(seen, testing::Not(HasSubstr("start:")));  // never on the caller's line
+}
+
+TEST_F(VisitLogRun, ACallerWhoHangsUp) {
+  play("kkhap", "Market");
+  EXPECT_EQ(exit_code, 0);
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
+  EXPECT_THAT(lines[1], HasSubstr(" node 1 end: carrier lost, 0 minutes used"));
+}
+
+TEST_F(VisitLogRun, AVisitEndedByASignal) {
+  play("kkhap", "Market", SIGTERM);
+  EXPECT_EQ(exit_code, 0);
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
+  EXPECT_THAT(lines[1], HasSubstr(" node 1 end: signal SIGTERM, 0 minutes used"));
+}
+
+TEST_F(VisitLogRun, AVisitAMissingFileStops) {
+  std::filesystem::remove(board.host + "player.dat");
+  play("k");
+  EXPECT_EQ(exit_code, 2);
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 3u) << testing::read_file(log_path);
+  EXPECT_THAT(lines[1], HasSubstr(" node 1 failed: open " + board.host + "player.dat: "));
+  EXPECT_THAT(lines[2], HasSubstr(" node 1 end: run-time error 2, 0 minutes used"));
+}
+
+}  // namespace
+}  // namespace mox

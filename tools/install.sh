@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Puts the program and the module's files into a module directory, fresh or
+# over an earlier install:
+#   tools/install.sh PROGRAM SHIPPED_MODULE_DIR MODULE_DIR
+# A file there that differs from what was shipped last time (the sysop
+# reworded a screen, or play changed it) is kept, and the new one is written
+# beside it as NAME.new. What was shipped is remembered in MODULE_DIR/mox.shipped
+# (a checksum and a name a line), so an untouched file from an older install is
+# simply replaced. The program itself is always replaced, by a rename, so a
+# node still running the old one keeps it until it ends.
+set -euo pipefail
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PROGRAM SHIPPED_MODULE_DIR MODULE_DIR" >&2
+  exit 2
+fi
+program=$1 shipped=$2 target=$3
+[ -x "$program" ] || { echo "install: $program is not a program" >&2; exit 1; }
+mkdir -p "$target"
+record="$target/mox.shipped"
+fresh_record="$target/mox.shipped.tmp.$$"
+trap 'rm -f "$fresh_record" "$target/mox.tmp.$$"' EXIT
+: >"$fresh_record"
+
+sum_of() { cksum <"$1" | cut -d' ' -f1,2; }
+shipped_sum() { [ -f "$record" ] && awk -v n="$1" '$3 == n { print $1 " " $2 }' "$record"; }
+
+cp "$program" "$target/mox.tmp.$$"
+chmod 755 "$target/mox.tmp.$$"
+mv -f "$target/mox.tmp.$$" "$target/mox"
+echo "installed $target/mox"
+
+for source in "$shipped"/*; do
+  [ -f "$source" ] || continue
+  name=$(basename "$source")
+  dest="$target/$name"
+  new_sum=$(sum_of "$source")
+  if [ ! -e "$dest" ]; then
+    cp "$source" "$dest"
+    echo "installed $dest"
+  elif [ "$(sum_of "$dest")" = "$new_sum" ]; then
+    echo "unchanged $dest"
+  elif [ "$(sum_of "$dest")" = "$(shipped_sum "$name" || true)" ]; then
+    cp "$source" "$dest.tmp.$$"
+    mv -f "$dest.tmp.$$" "$dest"
+    echo "updated $dest"
+  else
+    cp "$source" "$dest.new"
+    echo "kept $dest: it differs from the one shipped (edited here); the new one is $dest.new"
+  fi
+  echo "$new_sum $name" >>"$fresh_record"
+done
+mv -f "$fresh_record" "$record"
+echo "Now run the installer there: cd $target && ./mox"
