@@ -59,10 +59,10 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
   return std::make_unique<InternalUartDriver>(std::move(lines));
 }
 
-VisitLog::Start start_facts(const Text& caller, const DoorState& state) {
+VisitLog::Start start_facts(const Text& caller, const DoorSettings& state) {
   VisitLog::Start start;
   start.caller = caller;
-  if (state.local_mode) return start;
+  if (state.local_mode()) return start;
   start.port = state.comm_port;
   const bool fossil = state.driver_kind == DriverKind::kFossil;
   const Text driver_line = fossil ? "FOSSIL" : "";
@@ -77,7 +77,7 @@ VisitLog::Start start_facts(const Text& caller, const DoorState& state) {
   require_directory(args.module_dir);
   DoorLayer door(console, clock);
   const Text caller = door.start(args.host_dir, args.node, make_driver);
-  log.started(start_facts(caller, door.state()));
+  log.started(start_facts(caller, door.settings()));
   TextOps io(door, clock);
   Visit visit(io, random, clock);
   visit.node_text = args.node;

@@ -64,6 +64,8 @@ class DoorLayer : public Door {
   void set_background(int bg) { output_.set_background(bg); }
   void set_colours(int fg, int bg) { output_.set_colours(fg, bg); }
 
+  // What start-up read from the host's files (the caller's line among them).
+  const DoorSettings& settings() const { return settings_; }
   const ScreenModel& screen() const { return screen_.model(); }
   const DoorOutput& output() const { return output_; }
   KeyInput& input() { return input_; }
@@ -78,6 +80,7 @@ class DoorLayer : public Door {
   OpenedLine open_line(const DoorSettings& settings, const DriverFactory& drivers);
   void show_environment(const std::optional<Text>& fossil_identification);
 
+  DoorSettings settings_;
   SysopScreen screen_;
   DoorOutput output_{screen_, visit_over};
   KeyInput input_;

@@ -14,7 +14,8 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
                       const DriverFactory& drivers) {
   input_.sysop_keys = [this](int n) { return sysop_keys_.press(n); };
   screen_.reset_interpreter();
-  const DoorSettings settings = read_door_settings(host_dir, node);
+  settings_ = read_door_settings(host_dir, node);
+  const DoorSettings& settings = settings_;
   output_.set_local_mode(settings.local_mode());
   ScreenModel& model = screen_.model();
   model.set_window(1, SysopScreen::kWindowBottom);

@@ -46,7 +46,7 @@ Played play(const std::string& charset) {
     std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "fd:3"}};
     if (!charset.empty()) env.emplace_back("MOX_CHARSET1", charset);
     Session session(board, pair[1], env);
-    const std::string keys = "kkhaprisrr";
+    const std::string keys = "kkhaprisnrr";
     EXPECT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     EXPECT_TRUE(session.pump(pair[0], played.stream, [&] { return session.exit_code >= 0; }));
     played.exit_code = session.exit_code;

@@ -54,7 +54,7 @@ struct VisitLogRun : ::testing::Test {
 };
 
 TEST_F(VisitLogRun, AVisitTheCallerLeaves) {
-  const std::string seen = play("kkhaprisrr");
+  const std::string seen = play("kkhaprisnrr");
   EXPECT_EQ(exit_code, 0);
   const auto lines = log_lines();
   ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
