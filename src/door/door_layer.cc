@@ -19,7 +19,7 @@ constexpr std::string_view kTitle = "Gravenholt v2.52";
 }  // namespace
 
 DoorLayer::DoorLayer(ConsoleDevice& console, Clock& clock) : console_(console), clock_(clock) {
-  console_.write(view_.start());
+  console_.write(view_.start(console_.terminal_size()));
   screen_.set_window(1, kStatusRow - 1);
 }
 
@@ -123,6 +123,10 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
 // ---- output ----
 
 void DoorLayer::present() {
+  // A resized console is drawn again whole, at its new size.
+  if (take_console_resize()) {
+    if (const auto size = console_.terminal_size()) view_.resize(*size);
+  }
   const std::string frame = view_.frame(screen_);
   if (!frame.empty()) console_.write(frame);
 }
@@ -221,12 +225,14 @@ void DoorLayer::carrier_lost() {
 }
 
 void DoorLayer::give_up_time_slice() {
-  struct pollfd fds[2];
+  struct pollfd fds[3];
   nfds_t count = 0;
   if (const int fd = console_.readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
   if (driver_ && !state_.local_mode) {
     if (const int fd = driver_->readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
   }
+  // Signals (a resize among them) wake the wait at once.
+  if (const int fd = signal_wake_fd(); fd >= 0 && count > 0) fds[count++] = {fd, POLLIN, 0};
   if (count > 0) {
     ::poll(fds, count, kIdleWaitMs);
   } else if (idle_hook) {
@@ -271,6 +277,7 @@ uint8_t DoorLayer::wait_key() {
       }
     }
     if (c != 0) return c;
+    present();  // a resize while waiting shows at once
     give_up_time_slice();
   }
 }

@@ -1,0 +1,217 @@
+// The console's screen model drawn on terminals of several sizes, read back
+// through a terminal model as the sysop would see it: the status bar on the
+// last row, the newest visit lines above it, nothing wrapped, and the
+// sysop's own screen back as it was at the end. Also what a change costs.
+#include "door/terminal_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/terminal_model.h"
+
+namespace mox {
+namespace {
+
+using testing::TerminalModel;
+
+constexpr std::string_view kStatus = "Alice Alice                   Gravenholt v2.52 - Node 1";
+
+// Line `n` of the visit: its number first, 79 characters in all.
+std::string visit_line(int n) {
+  std::string line = "line " + std::to_string(n) + " ";
+  for (char c = 'a'; line.size() < 79; c = c == 'z' ? 'a' : static_cast<char>(c + 1))
+    line += c;
+  return line;
+}
+
+void draw_status(ScreenModel& screen, std::string_view text) {
+  const int column = screen.column(), row = screen.screen_row();
+  screen.set_window(1, 25);
+  screen.move_to(1, 25);
+  screen.clear_to_end_of_line();
+  screen.put(std::string(text) + "      29:59");
+  screen.set_window(1, 24);
+  screen.place_cursor(column, row);
+}
+
+// The sysop's terminal, with a shell's screen on it before the program.
+struct Sysop {
+  explicit Sysop(TerminalSize size) : terminal(size.columns, size.rows) {
+    terminal.feed("$ make demo\r\nBuilding mox...\r\n$ ");
+    before = terminal.screen_text();
+  }
+  TerminalModel terminal;
+  std::string before;
+};
+
+// What the terminal must show of `screen` whose window holds lines 1 to
+// `newest` (and the cursor on the row below the last).
+void expect_fitted(const TerminalModel& terminal, int newest) {
+  const int rows = std::min(terminal.rows(), 25);
+  const int width = std::min(terminal.columns(), 80);
+  const int visit_rows = rows - 1;
+  // The status bar's fields, closed up on a narrow terminal.
+  const std::string status = terminal.row_text(rows);
+  EXPECT_TRUE(status.starts_with("Alice Alice ")) << status;
+  EXPECT_NE(status.find("Gravenholt v2.52 - Node 1 "), std::string::npos) << status;
+  EXPECT_TRUE(status.ends_with(" 29:59")) << status;
+  // The cursor's blank row at the bottom of the window, the newest lines above.
+  EXPECT_EQ(terminal.row_text(visit_rows), "");
+  for (int row = 1; row < visit_rows; ++row) {
+    const int line = newest - (visit_rows - 1 - row);
+    EXPECT_EQ(terminal.row_text(row), visit_line(line).substr(0, width)) << "row " << row;
+  }
+  for (int row = rows + 1; row <= terminal.rows(); ++row)
+    EXPECT_EQ(terminal.row_text(row), "") << "row " << row;
+  EXPECT_EQ(terminal.row, visit_rows);
+  EXPECT_EQ(terminal.column, 1);
+  EXPECT_EQ(terminal.wraps, 0);
+  EXPECT_TRUE(terminal.unknown.empty()) << terminal.unknown.front();
+}
+
+TEST(TerminalViewTest, FitsTheScreenToTheTerminalAndGivesTheSysopsScreenBack) {
+  for (const TerminalSize size : {TerminalSize{80, 24}, TerminalSize{60, 20}, TerminalSize{80, 25},
+                                  TerminalSize{132, 50}, TerminalSize{50, 24}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    Sysop sysop(size);
+    ScreenModel screen;
+    screen.set_window(1, 24);
+    TerminalView view;
+    sysop.terminal.feed(view.start(size));
+    EXPECT_TRUE(sysop.terminal.alternate);
+    EXPECT_FALSE(sysop.terminal.auto_wrap);
+    draw_status(screen, kStatus);
+    sysop.terminal.feed(view.frame(screen));
+    // A line at a time, as the visit writes them: the window fills, then scrolls.
+    for (int n = 1; n <= 40; ++n) {
+      screen.put(visit_line(n) + "\r\n");
+      sysop.terminal.feed(view.frame(screen));
+    }
+    expect_fitted(sysop.terminal, 40);
+
+    sysop.terminal.feed(view.finish());
+    EXPECT_EQ(sysop.terminal.screen_text(), sysop.before);
+    EXPECT_EQ(sysop.terminal.row, 3);
+    EXPECT_EQ(sysop.terminal.column, 3);
+    EXPECT_FALSE(sysop.terminal.alternate);
+    EXPECT_TRUE(sysop.terminal.auto_wrap);
+    EXPECT_TRUE(sysop.terminal.cursor_visible);
+  }
+}
+
+TEST(TerminalViewTest, AResizeRedrawsEverythingAtTheNewSizeInOneFrame) {
+  ScreenModel screen;
+  screen.set_window(1, 24);
+  TerminalView view;
+  TerminalModel terminal(80, 25);
+  terminal.feed(view.start(TerminalSize{80, 25}));
+  draw_status(screen, kStatus);
+  for (int n = 1; n <= 30; ++n)
+    screen.put(visit_line(n) + "\r\n");
+  terminal.feed(view.frame(screen));
+  for (const TerminalSize size : {TerminalSize{60, 20}, TerminalSize{80, 25}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    // The terminal's own resize leaves its rows where they were.
+    terminal.resize(size.columns, size.rows);
+    view.resize(size);
+    terminal.feed(view.frame(screen));
+    expect_fitted(terminal, 30);
+  }
+}
+
+TEST(TerminalViewTest, ShowsTheTopOfAWindowThatFitsAndTheCursorWhereverItIs) {
+  ScreenModel screen;
+  screen.set_window(1, 24);
+  TerminalView view;
+  TerminalModel terminal(60, 12);
+  terminal.feed(view.start(TerminalSize{60, 12}));
+  screen.put("  The Market Place\r\n\r\n  [A] The armour shop\r\n");
+  terminal.feed(view.frame(screen));
+  EXPECT_EQ(terminal.row_text(1), "  The Market Place");
+  EXPECT_EQ(terminal.row, 4);
+  // The game puts the cursor low in the window: the rows follow it.
+  screen.move_to(5, 20);
+  screen.put("x");
+  terminal.feed(view.frame(screen));
+  EXPECT_EQ(terminal.row_text(11), "    x");
+  EXPECT_EQ(terminal.row, 11);
+  EXPECT_EQ(terminal.column, 6);
+}
+
+TEST(TerminalViewTest, TheStatusBarsFieldsCloseUpOnANarrowTerminal) {
+  ScreenModel screen;
+  screen.set_window(1, 24);
+  TerminalView view;
+  TerminalModel terminal(50, 24);
+  terminal.feed(view.start(TerminalSize{50, 24}));
+  draw_status(screen, kStatus);
+  terminal.feed(view.frame(screen));
+  EXPECT_EQ(terminal.row_text(24), "Alice Alice Gravenholt v2.52 - Node 1 29:59");
+}
+
+// Writes `text` into the window and returns what the view sends for it.
+std::string change(TerminalView& view, ScreenModel& screen, const std::string& text) {
+  screen.put(text);
+  return view.frame(screen);
+}
+
+TEST(TerminalViewTest, SendsOnlyWhatChangedInShortSequences) {
+  ScreenModel screen;
+  screen.set_window(1, 24);
+  TerminalView view;
+  TerminalModel terminal(80, 25);
+  terminal.feed(view.start(TerminalSize{80, 25}));
+  draw_status(screen, kStatus);
+  for (int n = 1; n <= 10; ++n)
+    screen.put(visit_line(n) + "\r\n");
+  terminal.feed(view.frame(screen));
+  // Nothing changed: nothing to send. A typed letter at the cursor: the letter.
+  EXPECT_EQ(view.frame(screen), "");
+  EXPECT_EQ(change(view, screen, "k"), "k");
+  // A colour change goes out only with what is drawn in it, as the difference.
+  screen.set_foreground(14);
+  EXPECT_EQ(change(view, screen, "ab"), "\x1b[1;33mab");
+  screen.set_foreground(7);
+  // Cells already right are not sent again, unless writing one again is the
+  // shortest way past it (here to the cursor after the "b").
+  screen.move_to(1, 11);
+  EXPECT_EQ(change(view, screen, "kXb"), "\x1b[2G\x1b[22;37mXb");
+  // The whole window cleared: one erase, no runs of spaces.
+  screen.clear_window();
+  const std::string cleared = view.frame(screen);
+  EXPECT_EQ(cleared, "\x1b[24;80H\x1b[1J\x1b[H");
+  terminal.feed(cleared);
+  // The window scrolled at its bottom: the terminal scrolls its region.
+  for (int n = 1; n <= 24; ++n)
+    screen.put(visit_line(n) + (n < 24 ? "\r\n" : ""));
+  terminal.feed(view.frame(screen));
+  const std::string scrolled = change(view, screen, "\r\nnew");
+  EXPECT_EQ(scrolled,
+            "\x1b"
+            "D\rnew");
+  terminal.feed(scrolled);
+  EXPECT_EQ(terminal.row_text(23), visit_line(24));
+  EXPECT_EQ(terminal.row_text(24), "new");
+  EXPECT_TRUE(terminal.row_text(25).starts_with("Alice"));
+  EXPECT_EQ(terminal.wraps, 0);
+}
+
+TEST(TerminalViewTest, AConsoleThatIsNoTerminalGetsAnEightyByTwentyFiveScreen) {
+  ScreenModel screen;
+  screen.set_window(1, 24);
+  TerminalView view;
+  TerminalModel terminal(80, 25);
+  const std::string started = view.start(std::nullopt);
+  EXPECT_EQ(started.find("\x1b[?1049h"), std::string::npos);
+  terminal.feed(started);
+  draw_status(screen, kStatus);
+  for (int n = 1; n <= 30; ++n)
+    screen.put(visit_line(n) + "\r\n");
+  terminal.feed(view.frame(screen));
+  expect_fitted(terminal, 30);
+  EXPECT_TRUE(view.finish().ends_with("\x1b[0m\x1b[?25h\x1b[25H\r\n"));
+}
+
+}  // namespace
+}  // namespace mox
