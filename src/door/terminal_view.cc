@@ -1,6 +1,7 @@
 #include "door/terminal_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace mox {
@@ -101,6 +102,43 @@ uint64_t digest(const Cell* cells, int count) {
   return h;
 }
 
+// Letters and digits; anything else (a dash, a box line) is a sign.
+bool is_sign(uint8_t ch) {
+  return ch != ' ' && (ch >= 128 ? ch >= 0xB0 && ch <= 0xDF : std::isalnum(ch) == 0);
+}
+
+int used_length(const std::vector<Cell>& cells) {
+  auto n = static_cast<int>(cells.size());
+  while (n > 0 && cells[static_cast<std::size_t>(n - 1)].ch == ' ')
+    --n;
+  return n;
+}
+
+// The status bar's fields, closed up when they do not fit in `width`
+// columns: first one blank between them and none before the first, then
+// none beside a sign either. The row keeps its colour to the end.
+std::vector<Cell> close_up(std::vector<Cell> cells, int width) {
+  if (used_length(cells) <= width) return cells;
+  const Cell end = cells.back();
+  std::vector<Cell> closed;
+  for (const Cell& cell : cells) {
+    if (cell.ch == ' ' && (closed.empty() || closed.back().ch == ' ')) continue;
+    closed.push_back(cell);
+  }
+  if (used_length(closed) > width) {
+    std::vector<Cell> tighter;
+    for (std::size_t i = 0; i < closed.size(); ++i) {
+      const bool beside_sign = (!tighter.empty() && is_sign(tighter.back().ch)) ||
+                               (i + 1 < closed.size() && is_sign(closed[i + 1].ch));
+      if (closed[i].ch == ' ' && beside_sign) continue;
+      tighter.push_back(closed[i]);
+    }
+    closed = std::move(tighter);
+  }
+  closed.resize(std::max(closed.size(), static_cast<std::size_t>(width)), end);
+  return closed;
+}
+
 }  // namespace
 
 std::string pc_char_to_utf8(uint8_t ch) {
@@ -183,21 +221,11 @@ void TerminalView::take_target(const ScreenModel& screen) {
       target_[static_cast<std::size_t>((row - 1) * width_ + column - 1)] =
           look(screen.cell(column, top_ + row - 1));
   }
-  // The status bar keeps its fields on a narrow terminal: when they would
-  // not fit, the blanks between them shrink to one.
-  Cell* status = &target_[static_cast<std::size_t>((height_ - 1) * width_)];
-  int last = ScreenModel::kColumns;
-  while (last > 1 && is_blank(screen.cell(last, ScreenModel::kRows).ch))
-    --last;
-  int at = 0;
-  for (int column = 1; column <= ScreenModel::kColumns && at < width_; ++column) {
-    const Cell cell = look(screen.cell(column, ScreenModel::kRows));
-    const bool squeeze = last > width_ && column > 1 && column <= last && cell.ch == ' ' &&
-                         look(screen.cell(column - 1, ScreenModel::kRows)).ch == ' ';
-    if (!squeeze) status[at++] = cell;
-  }
-  const Cell end = look(screen.cell(ScreenModel::kColumns, ScreenModel::kRows));
-  std::fill(status + at, status + width_, end);
+  std::vector<Cell> status(ScreenModel::kColumns);
+  for (int column = 1; column <= ScreenModel::kColumns; ++column)
+    status[static_cast<std::size_t>(column - 1)] = look(screen.cell(column, ScreenModel::kRows));
+  status = close_up(std::move(status), width_);
+  std::copy_n(status.begin(), width_, &target_[static_cast<std::size_t>((height_ - 1) * width_)]);
 }
 
 void TerminalView::redraw(std::string& out) {

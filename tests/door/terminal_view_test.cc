@@ -140,14 +140,32 @@ TEST(TerminalViewTest, ShowsTheTopOfAWindowThatFitsAndTheCursorWhereverItIs) {
 }
 
 TEST(TerminalViewTest, TheStatusBarsFieldsCloseUpOnANarrowTerminal) {
-  ScreenModel screen;
-  screen.set_window(1, 24);
-  TerminalView view;
-  TerminalModel terminal(50, 24);
-  terminal.feed(view.start(TerminalSize{50, 24}));
-  draw_status(screen, kStatus);
-  terminal.feed(view.frame(screen));
-  EXPECT_EQ(terminal.row_text(24), "Alice Alice Gravenholt v2.52 - Node 1 29:59");
+  struct Case {
+    int columns;
+    std::string_view bar;
+    std::string_view shown;
+  };
+  const std::string help =
+      " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3";
+  for (const Case& c : {
+           Case{60, kStatus, "Alice Alice Gravenholt v2.52 - Node 1 29:59"},
+           Case{50, "ALICE OF GRAVENHOLT        Gravenholt v2.52 - Node 1",
+                "ALICE OF GRAVENHOLT Gravenholt v2.52-Node 1 29:59"},
+           Case{50, help, "F1=Help Toggle\u2502F2=Chat\u2502F7=+5Min\u2502F8=-5Min\u2502F10=Eject"},
+           Case{80, help,
+                " F1=Help Toggle \u2502 F2=Chat \u2502 F7=+5Min \u2502 F8=-5Min \u2502 "
+                "F10=Eject \u2502      29:59"},
+       }) {
+    SCOPED_TRACE(c.shown);
+    ScreenModel screen;
+    screen.set_window(1, 24);
+    TerminalView view;
+    TerminalModel terminal(c.columns, 24);
+    terminal.feed(view.start(TerminalSize{c.columns, 24}));
+    draw_status(screen, c.bar);
+    terminal.feed(view.frame(screen));
+    EXPECT_EQ(terminal.row_text(24), c.shown);
+  }
 }
 
 // Writes `text` into the window and returns what the view sends for it.
