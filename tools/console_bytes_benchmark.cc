@@ -8,11 +8,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -146,7 +148,13 @@ int main(int argc, char** argv) {
   }
   ::shutdown(sides.caller, SHUT_WR);  // a walk that did not end by itself hangs up here
   settle(sides, 300, 5000);
-  const int exit_code = mox::testing::wait_exit(child);
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  const double cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   ::close(slave);
   settle(sides, 50, 1000);
 
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
       "1.20x)%s\n",
       size.ws_col, size.ws_row, sent, sides.caller_seen.size(), sides.console_seen.size(), ratio,
       exit_code == 0 ? "" : " [the visit did not end cleanly]");
+  std::printf("  the program's processor time for the walk, its waits included: %.0f ms\n", cpu_ms);
   if (argc > 6) {
     write_file(argv[5], sides.caller_seen);
     write_file(argv[6], sides.console_seen);

@@ -168,6 +168,8 @@ void TerminalView::lay_out() {
   redraw_ = true;
   shown_.assign(static_cast<std::size_t>(width_ * height_), Cell{});
   target_.assign(shown_.size(), Cell{});
+  dirty_.assign(static_cast<std::size_t>(height_) + 1, false);
+  taken_from_ = nullptr;
 }
 
 std::string TerminalView::frame(const ScreenModel& screen) {
@@ -175,10 +177,13 @@ std::string TerminalView::frame(const ScreenModel& screen) {
   choose_top(screen);
   take_target(screen);
   if (redraw_) redraw(out);
-  clear_top(out);
-  scroll(out);
-  for (int row = 1; row <= height_; ++row)
-    draw_row(row, out);
+  if (std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end()) {
+    clear_top(out);
+    scroll(out);
+    for (int row = 1; row <= height_; ++row) {
+      if (dirty_[static_cast<std::size_t>(row)]) draw_row(row, out);
+    }
+  }
   if (screen.cursor_visible) {
     const int row = screen.screen_row();
     const int shown_row = row > kVisitRows ? height_ : row - top_ + 1;
@@ -215,17 +220,31 @@ void TerminalView::choose_top(const ScreenModel& screen) {
   top_ = std::max(1, needed - rows + 1);
 }
 
+// Only the rows the screen has written to since the last frame are taken
+// again, unless the rows shown have moved or the terminal is redrawn.
 void TerminalView::take_target(const ScreenModel& screen) {
-  for (int row = 1; row < height_; ++row) {
-    for (int column = 1; column <= width_; ++column)
-      target_[static_cast<std::size_t>((row - 1) * width_ + column - 1)] =
-          look(screen.cell(column, top_ + row - 1));
+  const bool all = redraw_ || taken_from_ != &screen || taken_top_ != top_;
+  taken_from_ = &screen;
+  taken_top_ = top_;
+  for (int row = 1; row <= height_; ++row) {
+    const int from = row == height_ ? ScreenModel::kRows : top_ + row - 1;
+    uint32_t& taken = taken_changes_[static_cast<std::size_t>(from - 1)];
+    const bool take = all || taken != screen.changes(from);
+    dirty_[static_cast<std::size_t>(row)] = take;
+    taken = screen.changes(from);
+    if (!take) continue;
+    Cell* cells = &target_[static_cast<std::size_t>((row - 1) * width_)];
+    if (row < height_) {
+      for (int column = 1; column <= width_; ++column)
+        cells[column - 1] = look(screen.cell(column, from));
+      continue;
+    }
+    std::vector<Cell> status(ScreenModel::kColumns);
+    for (int column = 1; column <= ScreenModel::kColumns; ++column)
+      status[static_cast<std::size_t>(column - 1)] = look(screen.cell(column, from));
+    status = close_up(std::move(status), width_);
+    std::copy_n(status.begin(), width_, cells);
   }
-  std::vector<Cell> status(ScreenModel::kColumns);
-  for (int column = 1; column <= ScreenModel::kColumns; ++column)
-    status[static_cast<std::size_t>(column - 1)] = look(screen.cell(column, ScreenModel::kRows));
-  status = close_up(std::move(status), width_);
-  std::copy_n(status.begin(), width_, &target_[static_cast<std::size_t>((height_ - 1) * width_)]);
 }
 
 void TerminalView::redraw(std::string& out) {
@@ -244,6 +263,15 @@ void TerminalView::redraw(std::string& out) {
 void TerminalView::scroll(std::string& out) {
   const int rows = visit_rows();
   if (rows < 3) return;
+  // Rows to draw weigh more than the two bytes of each line scrolled.
+  constexpr int kRowCost = 16, kShiftCost = 2;
+  int best = 0;
+  for (int row = 1; row <= rows; ++row) {
+    if (dirty_[static_cast<std::size_t>(row)] &&
+        !std::equal(&target(1, row), &target(1, row) + width_, &shown(1, row)))
+      best += kRowCost;
+  }
+  if (best < 2 * kRowCost) return;
   std::vector<uint64_t> want(static_cast<std::size_t>(rows) + 1), have(want.size());
   for (int row = 1; row <= rows; ++row) {
     want[row] = digest(&target(1, row), width_);
@@ -251,12 +279,6 @@ void TerminalView::scroll(std::string& out) {
   }
   const std::vector<Cell> blank_row(static_cast<std::size_t>(width_), blank_of(pen_.bg));
   const uint64_t blank = digest(blank_row.data(), width_);
-  // Rows to draw weigh more than the two bytes of each line scrolled.
-  constexpr int kRowCost = 16, kShiftCost = 2;
-  int best = 0;
-  for (int row = 1; row <= rows; ++row)
-    best += (want[row] != have[row]) * kRowCost;
-  if (best < 2 * kRowCost) return;
   int best_shift = 0;
   for (int shift = 1; shift < rows; ++shift) {
     int cost = shift * kShiftCost;
@@ -277,6 +299,7 @@ void TerminalView::scroll(std::string& out) {
     for (int column = 1; column <= width_; ++column)
       shown(column, row) =
           row + best_shift <= rows ? shown(column, row + best_shift) : blank_of(pen_.bg);
+    dirty_[static_cast<std::size_t>(row)] = true;
   }
 }
 

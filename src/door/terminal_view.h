@@ -14,6 +14,7 @@
 // they were.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,13 @@ class TerminalView {
   bool redraw_ = true;       // the terminal's content is unknown
   std::vector<Cell> shown_;  // what the terminal shows, as look-alike cells
   std::vector<Cell> target_;
-  std::vector<uint64_t> shown_rows_, target_rows_;  // a digest of each row
+  // Terminal rows whose target was taken again this frame: only they can
+  // differ from what is shown.
+  std::vector<bool> dirty_;
+  // The screen's count of writes to each of its rows when last taken.
+  const ScreenModel* taken_from_ = nullptr;
+  std::array<uint32_t, ScreenModel::kRows> taken_changes_{};
+  int taken_top_ = 0;
   Cell pen_{};
   int cursor_column_ = 0;  // 0: unknown
   int cursor_row_ = 0;
