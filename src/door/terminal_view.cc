@@ -205,7 +205,8 @@ std::string TerminalView::finish() {
 }
 
 // The visit rows shown are the lowest that still show the top of what the
-// window holds: all of it when it fits, else its newest lines and the cursor.
+// window holds: all of it when it fits, else its newest lines, and always
+// the cursor's row.
 void TerminalView::choose_top(const ScreenModel& screen) {
   const int rows = visit_rows();
   top_ = 1;
@@ -217,7 +218,8 @@ void TerminalView::choose_top(const ScreenModel& screen) {
       empty = look(screen.cell(column, row)) == blank_of(0);
     if (!empty) needed = row;
   }
-  top_ = std::max(1, needed - rows + 1);
+  // The cursor is never out of sight, even with the newest lines below it.
+  top_ = std::min(std::max(1, needed - rows + 1), std::min(screen.screen_row(), kVisitRows));
 }
 
 // Only the rows the screen has written to since the last frame are taken

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "support/terminal_model.h"
@@ -213,6 +214,103 @@ TEST(TerminalViewTest, SendsOnlyWhatChangedInShortSequences) {
   EXPECT_EQ(terminal.row_text(24), "new");
   EXPECT_TRUE(terminal.row_text(25).starts_with("Alice"));
   EXPECT_EQ(terminal.wraps, 0);
+}
+
+// What the terminal must show of `screen`, cell by cell and in colour: the
+// visit rows with the cursor and the newest lines, the status bar at the
+// bottom (as it is when the terminal is wide enough), the cursor in place.
+void expect_shows(const TerminalModel& terminal, const ScreenModel& screen) {
+  const int rows = std::min(terminal.rows(), 25), width = std::min(terminal.columns(), 80);
+  const int visit_rows = rows - 1;
+  int needed = std::min(screen.screen_row(), 24);
+  for (int row = 24; row > needed; --row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Cell& cell = screen.cell(column, row);
+      if ((cell.ch != ' ' && cell.ch != 0) || cell.bg != 0) needed = row;
+    }
+  }
+  const int top = visit_rows >= 24 ? 1
+                                   : std::min(std::max(1, needed - visit_rows + 1),
+                                              std::min(screen.screen_row(), 24));
+  for (int row = 1; row <= rows; ++row) {
+    if (row == rows && width < 80) continue;  // closed up: seen in its own test
+    const int from = row == rows ? 25 : top + row - 1;
+    for (int column = 1; column <= width; ++column) {
+      const Cell& cell = screen.cell(column, from);
+      const bool blank = cell.ch == ' ' || cell.ch == 0;
+      ASSERT_EQ(terminal.glyph(column, row), blank ? " " : pc_char_to_utf8(cell.ch))
+          << "row " << row << " column " << column << "\n"
+          << terminal.screen_text();
+      ASSERT_EQ(terminal.background(column, row), cell.bg) << row << "," << column;
+      if (!blank) {
+        ASSERT_EQ(terminal.foreground(column, row), cell.fg) << row << "," << column;
+      }
+    }
+  }
+  const int cursor_row = screen.screen_row() - top + 1;
+  ASSERT_EQ(terminal.row, cursor_row);
+  ASSERT_EQ(terminal.column, std::min(screen.column(), width));
+  ASSERT_EQ(terminal.wraps, 0);
+  ASSERT_TRUE(terminal.unknown.empty()) << terminal.unknown.front();
+}
+
+// Random writes, colours, moves, clears and status bars, with a resize half
+// way: after every frame the terminal shows exactly the screen.
+TEST(TerminalViewTest, EveryFrameLeavesTheTerminalShowingTheScreen) {
+  std::mt19937 random(2026);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string letters =
+      " \xb3\xdb"
+      "abcdefghijklmnopqrstuvwxyz     ";
+  const std::vector<std::pair<TerminalSize, TerminalSize>> sizes = {
+      {{80, 25}, {60, 20}}, {{80, 24}, {132, 50}}, {{132, 50}, {20, 5}}, {{50, 24}, {80, 25}}};
+  for (const auto& [first, second] : sizes) {
+    SCOPED_TRACE(std::to_string(first.columns) + "x" + std::to_string(first.rows));
+    ScreenModel screen;
+    screen.set_window(1, 24);
+    TerminalView view;
+    TerminalModel terminal(first.columns, first.rows);
+    terminal.feed(view.start(first));
+    for (int step = 0; step < 600; ++step) {
+      if (step == 300) {
+        terminal.resize(second.columns, second.rows);
+        view.resize(second);
+      }
+      switch (pick(9)) {
+        case 0:
+          screen.set_foreground(pick(32));
+          break;
+        case 1:
+          screen.set_background(pick(3) == 0 ? pick(8) : 0);
+          break;
+        case 2:
+        case 3: {
+          std::string text;
+          for (int n = pick(90); n > 0; --n)
+            text += letters[static_cast<std::size_t>(pick(static_cast<int>(letters.size())))];
+          screen.put(text);
+          break;
+        }
+        case 4:
+          screen.put("\r\n");
+          break;
+        case 5:
+          screen.move_to(1 + pick(80), 1 + pick(24));
+          break;
+        case 6:
+          if (pick(8) == 0) screen.clear_window();
+          break;
+        case 7:
+          draw_status(screen, std::string(static_cast<std::size_t>(pick(40)), 'x') + "Node 1");
+          break;
+        default:
+          screen.clear_to_end_of_line();
+      }
+      terminal.feed(view.frame(screen));
+      expect_shows(terminal, screen);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
 }
 
 TEST(TerminalViewTest, AConsoleThatIsNoTerminalGetsAnEightyByTwentyFiveScreen) {

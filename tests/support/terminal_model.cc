@@ -45,7 +45,7 @@ TerminalModel::TerminalModel(int columns, int rows)
 void TerminalModel::shape(Screen& s) const {
   s.rows.resize(static_cast<std::size_t>(rows_));
   for (auto& line : s.rows)
-    line.resize(static_cast<std::size_t>(columns_), U' ');
+    line.resize(static_cast<std::size_t>(columns_), Cell{});
 }
 
 void TerminalModel::resize(int columns, int rows) {
@@ -61,13 +61,14 @@ void TerminalModel::resize(int columns, int rows) {
 }
 
 std::string TerminalModel::row_text(int r) const {
-  std::u32string line = screen().rows[static_cast<std::size_t>(r - 1)];
-  while (!line.empty() && line.back() == U' ')
-    line.pop_back();
   std::string out;
-  for (char32_t c : line)
-    out += to_utf8(c);
-  return out;
+  for (int c = 1; c <= columns_; ++c)
+    out += glyph(c, r);
+  return out.substr(0, out.find_last_not_of(' ') + 1);
+}
+
+std::string TerminalModel::glyph(int c, int r) const {
+  return to_utf8(at(c, r).ch);
 }
 
 std::string TerminalModel::screen_text() const {
@@ -149,7 +150,8 @@ void TerminalModel::print(char32_t c) {
     line_feed();
     ++wraps;
   }
-  screen().rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = c;
+  screen().rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+      Cell{c, fg_, bg_};
   if (column < columns_) {
     ++column;
   } else {
@@ -169,7 +171,8 @@ void TerminalModel::line_feed() {
 void TerminalModel::scroll_up() {
   auto& lines = screen().rows;
   std::rotate(lines.begin() + top_ - 1, lines.begin() + top_, lines.begin() + bottom_);
-  lines[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_), U' ');
+  lines[static_cast<std::size_t>(bottom_ - 1)].assign(static_cast<std::size_t>(columns_),
+                                                      Cell{U' ', 7, bg_});
 }
 
 void TerminalModel::erase(int from_row, int from_column, int to_row, int to_column) {
@@ -177,7 +180,33 @@ void TerminalModel::erase(int from_row, int from_column, int to_row, int to_colu
     const int first = r == from_row ? from_column : 1;
     const int last = r == to_row ? to_column : columns_;
     for (int c = first; c <= last; ++c)
-      screen().rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)] = U' ';
+      screen().rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)] =
+          Cell{U' ', 7, bg_};
+  }
+}
+
+void TerminalModel::colours(const std::vector<int>& parameters) {
+  // ANSI colour numbers to PC ones (red and blue change places).
+  static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int p : parameters) {
+    if (p == 0) {
+      fg_ = 7;
+      bg_ = 0;
+    } else if (p == 1) {
+      fg_ |= 8;
+    } else if (p == 22) {
+      fg_ &= ~8;
+    } else if (p == 5) {
+      fg_ |= 16;
+    } else if (p == 25) {
+      fg_ &= ~16;
+    } else if (p >= 30 && p <= 37) {
+      fg_ = (fg_ & 24) | kPc[p - 30];
+    } else if (p >= 40 && p <= 47) {
+      bg_ = kPc[p - 40];
+    } else {
+      unknown.push_back("colour " + std::to_string(p));
+    }
   }
 }
 
@@ -254,7 +283,8 @@ void TerminalModel::control_sequence(std::string_view body, char final) {
       row = column = 1;
       return;
     case 'm':
-      return;  // colours are not shown here
+      colours(p);
+      return;
     default:
       unknown.push_back(std::string(body) + final);
   }
