@@ -33,10 +33,13 @@ demo:
 		|| { cat build/demo-build.log; exit 1; }
 	@tools/demo.sh build
 
-# Processor time of a visit waiting 10 s for a key (a measurement, not a test).
+# Processor time of a visit waiting 10 s for a key, and the console's bytes
+# against the caller's for a scripted walk (measurements, not tests).
 bench: build
 	build/mox-idle-bench build/mox . 10 INTERNAL
 	build/mox-idle-bench build/mox . 10 FOSSIL
+	build/mox-console-bench build/mox . 80 25
+	build/mox-console-bench build/mox . 60 20
 
 # The program and the module's files into MODULE_DIR; a file edited there is
 # kept and the new one written beside it as NAME.new.

@@ -17,12 +17,14 @@ KeyInput::KeyInput(SysopScreen& screen, Clock& clock, DoorOutput& output)
     : screen_(screen), clock_(clock), output_(output) {}
 
 void KeyInput::give_up_time_slice() {
-  struct pollfd fds[2];
+  struct pollfd fds[3];
   nfds_t count = 0;
   if (const int fd = screen_.device().readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
   if (SerialDriver* line = output_.line()) {
     if (const int fd = line->readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
   }
+  // Signals (a resize among them) wake the wait at once.
+  if (const int fd = signal_wake_fd(); fd >= 0 && count > 0) fds[count++] = {fd, POLLIN, 0};
   if (count > 0) {
     ::poll(fds, count, kIdleWaitMs);
   } else if (idle_hook) {
@@ -68,6 +70,7 @@ uint8_t KeyInput::wait_key() {
       }
     }
     if (c != 0) return c;
+    screen_.show();  // a resize while waiting shows at once
     give_up_time_slice();
   }
 }

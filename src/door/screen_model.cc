@@ -29,8 +29,10 @@ void ScreenModel::line_feed() {
   }
   for (int r = top_; r < bottom_; ++r) {
     std::copy_n(&cells_[index(1, r + 1)], kColumns, &cells_[index(1, r)]);
+    changed(r);
   }
   std::fill_n(&cells_[index(1, bottom_)], kColumns, Cell{' ', fg_, bg_});
+  changed(bottom_);
 }
 
 void ScreenModel::put(uint8_t ch) {
@@ -48,6 +50,7 @@ void ScreenModel::put(uint8_t ch) {
       return;
     default:
       cells_[index(x_, y_)] = Cell{ch, fg_, bg_};
+      changed(y_);
       if (++x_ > kColumns) {
         x_ = 1;
         line_feed();
@@ -61,14 +64,17 @@ void ScreenModel::put(const std::string& text) {
 }
 
 void ScreenModel::clear_window() {
-  for (int r = top_; r <= bottom_; ++r)
+  for (int r = top_; r <= bottom_; ++r) {
     std::fill_n(&cells_[index(1, r)], kColumns, Cell{' ', fg_, bg_});
+    changed(r);
+  }
   x_ = 1;
   y_ = top_;
 }
 
 void ScreenModel::clear_to_end_of_line() {
   std::fill(&cells_[index(x_, y_)], &cells_[index(1, y_)] + kColumns, Cell{' ', fg_, bg_});
+  changed(y_);
 }
 
 std::string ScreenModel::row_text(int screen_row) const {

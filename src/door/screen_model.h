@@ -51,6 +51,11 @@ class ScreenModel {
     x_ = column;
     y_ = screen_row;
   }
+  // Counts the writes to a screen row, so that a view can tell the rows that
+  // may have changed since it last looked.
+  uint32_t changes(int screen_row) const {
+    return changes_[static_cast<std::size_t>(screen_row - 1)];
+  }
   // A screen row as plain characters, for tests.
   std::string row_text(int screen_row) const;
   // Cursor in screen coordinates.
@@ -63,8 +68,10 @@ class ScreenModel {
     return static_cast<std::size_t>((screen_row - 1) * kColumns + (column - 1));
   }
   void line_feed();
+  void changed(int screen_row) { ++changes_[static_cast<std::size_t>(screen_row - 1)]; }
 
   std::array<Cell, kColumns * kRows> cells_;
+  std::array<uint32_t, kRows> changes_{};
   int top_ = 1;
   int bottom_ = kRows;
   int x_ = 1;

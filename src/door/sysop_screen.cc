@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "platform/signals.h"
+
 namespace mox {
 
 SysopScreen::SysopScreen(ConsoleDevice& console) : console_(console) {
-  console_.write(view_.start());
+  console_.write(view_.start(console_.terminal_size()));
   model_.set_window(1, kWindowBottom);
 }
 
@@ -30,6 +32,10 @@ void SysopScreen::plain_line(std::string_view text) {
 }
 
 void SysopScreen::show() {
+  // A resized console is drawn again whole, at its new size.
+  if (take_console_resize()) {
+    if (const auto size = console_.terminal_size()) view_.resize(*size);
+  }
   const std::string frame = view_.frame(model_);
   if (!frame.empty()) console_.write(frame);
 }

@@ -1,5 +1,7 @@
 #include "door/terminal_view.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace mox {
@@ -35,25 +37,23 @@ constexpr std::array<uint16_t, 256> kPcCharacters{
 // ANSI colour digits in PC colour order.
 constexpr std::array<char, 8> kAnsiDigit{'0', '4', '2', '6', '1', '5', '3', '7'};
 
-std::string attributes(const Cell& c) {
-  std::string sgr = "\x1b[0";
-  if (c.fg & 8) sgr += ";1";
-  if (c.fg & 16) sgr += ";5";
-  sgr += ";3";
-  sgr += kAnsiDigit[c.fg & 7];
-  sgr += ";4";
-  sgr += kAnsiDigit[c.bg & 7];
-  return sgr + "m";
+constexpr int kVisitRows = ScreenModel::kRows - 1;
+
+bool is_blank(uint8_t ch) {
+  return kPcCharacters[ch] == 0x0020;
 }
 
-std::string move(int column, int row) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+// A cell as it looks: a blank is a space of its background, whatever its
+// foreground, so that cells are equal exactly when they look the same.
+Cell look(const Cell& cell) {
+  return is_blank(cell.ch) ? Cell{' ', 0, cell.bg} : cell;
 }
 
-}  // namespace
+Cell blank_of(uint8_t bg) {
+  return Cell{' ', 0, bg};
+}
 
-std::string pc_char_to_utf8(uint8_t ch) {
-  const uint16_t cp = kPcCharacters[ch];
+std::string utf8_of(uint16_t cp) {
   std::string out;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -68,38 +68,127 @@ std::string pc_char_to_utf8(uint8_t ch) {
   return out;
 }
 
-std::string TerminalView::start() {
-  shown_.fill(Cell{});
-  pen_ = Cell{};
+const std::array<std::string, 256>& utf8_table() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> made;
+    for (std::size_t i = 0; i < made.size(); ++i)
+      made[i] = utf8_of(kPcCharacters[i]);
+    return made;
+  }();
+  return table;
+}
+
+std::string csi(int n, char final) {
+  return "\x1b[" + std::to_string(n) + final;
+}
+
+// A relative move of `n` cells: the count is left out when it is one.
+std::string relative(int n, char final) {
+  return n == 1 ? std::string("\x1b[") + final : csi(n, final);
+}
+
+std::string absolute(int column, int row) {
+  if (row == 1 && column == 1) return "\x1b[H";
+  if (column == 1) return csi(row, 'H');
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+uint64_t digest(const Cell* cells, int count) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < count; ++i) {
+    h = (h ^ cells[i].ch) * 1099511628211ull;
+    h = (h ^ static_cast<uint64_t>(cells[i].fg | (cells[i].bg << 5))) * 1099511628211ull;
+  }
+  return h;
+}
+
+// Letters and digits; anything else (a dash, a box line) is a sign.
+bool is_sign(uint8_t ch) {
+  return ch != ' ' && (ch >= 128 ? ch >= 0xB0 && ch <= 0xDF : std::isalnum(ch) == 0);
+}
+
+int used_length(const std::vector<Cell>& cells) {
+  auto n = static_cast<int>(cells.size());
+  while (n > 0 && cells[static_cast<std::size_t>(n - 1)].ch == ' ')
+    --n;
+  return n;
+}
+
+// The status bar's fields, closed up when they do not fit in `width`
+// columns: first one blank between them and none before the first, then
+// none beside a sign either. The row keeps its colour to the end.
+std::vector<Cell> close_up(std::vector<Cell> cells, int width) {
+  if (used_length(cells) <= width) return cells;
+  const Cell end = cells.back();
+  std::vector<Cell> closed;
+  for (const Cell& cell : cells) {
+    if (cell.ch == ' ' && (closed.empty() || closed.back().ch == ' ')) continue;
+    closed.push_back(cell);
+  }
+  if (used_length(closed) > width) {
+    std::vector<Cell> tighter;
+    for (std::size_t i = 0; i < closed.size(); ++i) {
+      const bool beside_sign = (!tighter.empty() && is_sign(tighter.back().ch)) ||
+                               (i + 1 < closed.size() && is_sign(closed[i + 1].ch));
+      if (closed[i].ch == ' ' && beside_sign) continue;
+      tighter.push_back(closed[i]);
+    }
+    closed = std::move(tighter);
+  }
+  closed.resize(std::max(closed.size(), static_cast<std::size_t>(width)), end);
+  return closed;
+}
+
+}  // namespace
+
+std::string pc_char_to_utf8(uint8_t ch) {
+  return utf8_table()[ch];
+}
+
+std::string TerminalView::start(std::optional<TerminalSize> terminal) {
+  alternate_ = terminal.has_value();
+  size_ = terminal.value_or(TerminalSize{});
   cursor_shown_ = true;
-  cursor_column_ = cursor_row_ = 1;
-  return "\x1b[0m\x1b[2J\x1b[H\x1b[?25h";
+  lay_out();
+  // The alternate screen keeps the sysop's own screen and scrollback for the
+  // end; with auto-wrap off a row cut at the edge never spills onto the next.
+  return std::string(alternate_ ? "\x1b[?1049h" : "") + "\x1b[?7l";
+}
+
+void TerminalView::resize(TerminalSize size) {
+  if (size == size_) return;
+  size_ = size;
+  lay_out();
+}
+
+void TerminalView::lay_out() {
+  width_ = std::clamp(size_.columns, 1, ScreenModel::kColumns);
+  height_ = std::clamp(size_.rows, 1, ScreenModel::kRows);
+  top_ = 1;
+  redraw_ = true;
+  shown_.assign(static_cast<std::size_t>(width_ * height_), Cell{});
+  target_.assign(shown_.size(), Cell{});
+  dirty_.assign(static_cast<std::size_t>(height_) + 1, false);
+  taken_from_ = nullptr;
 }
 
 std::string TerminalView::frame(const ScreenModel& screen) {
   std::string out;
-  int at_column = -1, at_row = -1;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
-      const Cell& cell = screen.cell(column, row);
-      Cell& was = shown_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)];
-      if (cell == was) continue;
-      if (at_row != row || at_column != column) out += move(column, row);
-      if (cell.fg != pen_.fg || cell.bg != pen_.bg) {
-        out += attributes(cell);
-        pen_ = cell;
-      }
-      out += pc_char_to_utf8(cell.ch);
-      was = cell;
-      at_row = row;
-      // The terminal's cursor stays on the last column after writing there.
-      at_column = column < ScreenModel::kColumns ? column + 1 : -1;
+  choose_top(screen);
+  take_target(screen);
+  if (redraw_) redraw(out);
+  if (std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end()) {
+    clear_top(out);
+    scroll(out);
+    for (int row = 1; row <= height_; ++row) {
+      if (dirty_[static_cast<std::size_t>(row)]) draw_row(row, out);
     }
   }
-  if (!out.empty() || screen.column() != cursor_column_ || screen.screen_row() != cursor_row_) {
-    out += move(screen.column(), screen.screen_row());
-    cursor_column_ = screen.column();
-    cursor_row_ = screen.screen_row();
+  if (screen.cursor_visible) {
+    const int row = screen.screen_row();
+    const int shown_row = row > kVisitRows ? height_ : row - top_ + 1;
+    if (shown_row >= 1 && (shown_row == height_ || shown_row <= visit_rows()))
+      move(std::min(screen.column(), width_), shown_row, out);
   }
   if (screen.cursor_visible != cursor_shown_) {
     out += screen.cursor_visible ? "\x1b[?25h" : "\x1b[?25l";
@@ -109,7 +198,251 @@ std::string TerminalView::frame(const ScreenModel& screen) {
 }
 
 std::string TerminalView::finish() {
-  return "\x1b[0m\x1b[?25h" + move(1, ScreenModel::kRows) + "\r\n";
+  std::string out = "\x1b[r\x1b[?7h\x1b[0m\x1b[?25h";
+  out += alternate_ ? "\x1b[?1049l" : absolute(1, height_) + "\r\n";
+  redraw_ = true;
+  return out;
+}
+
+// The visit rows shown are the lowest that still show the top of what the
+// window holds: all of it when it fits, else its newest lines, and always
+// the cursor's row.
+void TerminalView::choose_top(const ScreenModel& screen) {
+  const int rows = visit_rows();
+  top_ = 1;
+  if (rows <= 0 || rows >= kVisitRows) return;
+  int needed = std::min(screen.screen_row(), kVisitRows);
+  for (int row = kVisitRows; row > needed; --row) {
+    bool empty = true;
+    for (int column = 1; column <= ScreenModel::kColumns && empty; ++column)
+      empty = look(screen.cell(column, row)) == blank_of(0);
+    if (!empty) needed = row;
+  }
+  // The cursor is never out of sight, even with the newest lines below it.
+  top_ = std::min(std::max(1, needed - rows + 1), std::min(screen.screen_row(), kVisitRows));
+}
+
+// Only the rows the screen has written to since the last frame are taken
+// again, unless the rows shown have moved or the terminal is redrawn.
+void TerminalView::take_target(const ScreenModel& screen) {
+  const bool all = redraw_ || taken_from_ != &screen || taken_top_ != top_;
+  taken_from_ = &screen;
+  taken_top_ = top_;
+  for (int row = 1; row <= height_; ++row) {
+    const int from = row == height_ ? ScreenModel::kRows : top_ + row - 1;
+    uint32_t& taken = taken_changes_[static_cast<std::size_t>(from - 1)];
+    const bool take = all || taken != screen.changes(from);
+    dirty_[static_cast<std::size_t>(row)] = take;
+    taken = screen.changes(from);
+    if (!take) continue;
+    Cell* cells = &target_[static_cast<std::size_t>((row - 1) * width_)];
+    if (row < height_) {
+      for (int column = 1; column <= width_; ++column)
+        cells[column - 1] = look(screen.cell(column, from));
+      continue;
+    }
+    std::vector<Cell> status(ScreenModel::kColumns);
+    for (int column = 1; column <= ScreenModel::kColumns; ++column)
+      status[static_cast<std::size_t>(column - 1)] = look(screen.cell(column, from));
+    status = close_up(std::move(status), width_);
+    std::copy_n(status.begin(), width_, cells);
+  }
+}
+
+void TerminalView::redraw(std::string& out) {
+  pen_ = Cell{' ', 7, 0};
+  out += "\x1b[0;37;40m";
+  // The visit's rows scroll as a region of their own, under the status bar.
+  out += visit_rows() >= 2 ? "\x1b[1;" + std::to_string(visit_rows()) + "r" : "\x1b[r";
+  out += "\x1b[2J";
+  std::fill(shown_.begin(), shown_.end(), blank_of(0));
+  cursor_column_ = cursor_row_ = 0;
+  redraw_ = false;
+}
+
+// When the visit's rows moved up (the window scrolled), the terminal scrolls
+// its region too and only the new rows are drawn.
+void TerminalView::scroll(std::string& out) {
+  const int rows = visit_rows();
+  if (rows < 3) return;
+  // Rows to draw weigh more than the two bytes of each line scrolled.
+  constexpr int kRowCost = 16, kShiftCost = 2;
+  int best = 0;
+  for (int row = 1; row <= rows; ++row) {
+    if (dirty_[static_cast<std::size_t>(row)] &&
+        !std::equal(&target(1, row), &target(1, row) + width_, &shown(1, row)))
+      best += kRowCost;
+  }
+  if (best < 2 * kRowCost) return;
+  std::vector<uint64_t> want(static_cast<std::size_t>(rows) + 1), have(want.size());
+  for (int row = 1; row <= rows; ++row) {
+    want[row] = digest(&target(1, row), width_);
+    have[row] = digest(&shown(1, row), width_);
+  }
+  const std::vector<Cell> blank_row(static_cast<std::size_t>(width_), blank_of(pen_.bg));
+  const uint64_t blank = digest(blank_row.data(), width_);
+  int best_shift = 0;
+  for (int shift = 1; shift < rows; ++shift) {
+    int cost = shift * kShiftCost;
+    for (int row = 1; row <= rows && cost < best; ++row)
+      cost += (want[row] != (row + shift <= rows ? have[row + shift] : blank)) * kRowCost;
+    if (cost < best) {
+      best = cost;
+      best_shift = shift;
+    }
+  }
+  if (best_shift == 0) return;
+  move(cursor_row_ != 0 ? std::min(cursor_column_, width_) : 1, rows, out);
+  for (int i = 0; i < best_shift; ++i)
+    out +=
+        "\x1b"
+        "D";
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= width_; ++column)
+      shown(column, row) =
+          row + best_shift <= rows ? shown(column, row + best_shift) : blank_of(pen_.bg);
+    dirty_[static_cast<std::size_t>(row)] = true;
+  }
+}
+
+// Rows from the top that are all to be blank are cleared with one sequence.
+void TerminalView::clear_top(std::string& out) {
+  const int rows = visit_rows();
+  if (rows < 1) return;
+  const uint8_t bg = target(1, 1).bg;
+  // Past the screen's right edge a wider terminal stays in its own colour.
+  if (size_.columns > width_ && bg != 0) return;
+  int blank_rows = 0, changed = 0;
+  for (int row = 1; row <= rows; ++row) {
+    const Cell* want = &target(1, row);
+    if (!std::all_of(want, want + width_, [&](const Cell& c) { return c == blank_of(bg); })) break;
+    blank_rows = row;
+    changed += !std::equal(want, want + width_, &shown(1, row));
+  }
+  if (changed < 2) return;
+  move(width_, blank_rows, out);
+  pen(Cell{' ', pen_.fg, bg}, out);
+  out += "\x1b[1J";
+  std::fill(shown_.begin(), shown_.begin() + blank_rows * width_, blank_of(bg));
+}
+
+void TerminalView::draw_row(int row, std::string& out) {
+  int first = 1, last = width_;
+  while (first <= width_ && target(first, row) == shown(first, row))
+    ++first;
+  if (first > width_) return;
+  while (target(last, row) == shown(last, row))
+    --last;
+  // The row's blank end is erased as one when that is shorter than drawing it.
+  const uint8_t bg = target(width_, row).bg;
+  int tail = width_ + 1;
+  while (tail > 1 && target(tail - 1, row) == blank_of(bg))
+    --tail;
+  int erase_from = std::max(first, tail);
+  while (erase_from <= last && target(erase_from, row) == shown(erase_from, row))
+    ++erase_from;
+  const bool erase =
+      erase_from <= last && last - erase_from >= 3 && !(size_.columns > width_ && bg != 0);
+  const int draw_to = erase ? erase_from - 1 : last;
+  for (int column = first; column <= draw_to; ++column) {
+    if (target(column, row) != shown(column, row)) put(column, row, out);
+  }
+  if (erase) erase_to_end(erase_from, row, bg, out);
+}
+
+void TerminalView::put(int column, int row, std::string& out) {
+  const Cell& cell = target(column, row);
+  move(column, row, out);
+  pen(cell, out);
+  out += utf8_table()[cell.ch];
+  shown(column, row) = cell;
+  // The cursor stays on the terminal's last column (or, with auto-wrap on
+  // somewhere, waits to wrap): its place is taken as unknown.
+  if (column < size_.columns) {
+    cursor_column_ = column + 1;
+  } else {
+    cursor_column_ = cursor_row_ = 0;
+  }
+}
+
+void TerminalView::erase_to_end(int column, int row, uint8_t bg, std::string& out) {
+  move(column, row, out);
+  pen(Cell{' ', pen_.fg, bg}, out);
+  out += "\x1b[K";
+  for (int c = column; c <= width_; ++c)
+    shown(c, row) = blank_of(bg);
+}
+
+// The shortest way there from a known place: relative moves, a carriage
+// return, a line feed inside the scrolling region, or writing again the few
+// cells in between when they already look as the pen would draw them.
+void TerminalView::move(int column, int row, std::string& out) {
+  if (cursor_row_ == row && cursor_column_ == column) return;
+  std::string best = absolute(column, row);
+  auto consider = [&best](std::string way) {
+    if (way.size() < best.size()) best = std::move(way);
+  };
+  if (cursor_row_ != 0) {
+    // Relative vertical moves and line feeds stop at the region's margins:
+    // they are used only inside the region or only below it.
+    const bool same_side = (row <= visit_rows()) == (cursor_row_ <= visit_rows());
+    std::string across;  // to the row, keeping the column
+    if (row == cursor_row_) {
+      across = "";
+    } else if (row > cursor_row_ && same_side) {
+      across = relative(row - cursor_row_, 'B');
+    } else if (row < cursor_row_ && same_side) {
+      across = relative(cursor_row_ - row, 'A');
+    } else {
+      across = csi(row, 'd');
+    }
+    if (column == cursor_column_) consider(across);
+    if (column == 1) {
+      consider("\r" + across);
+      if (row == cursor_row_ + 1 && row <= visit_rows()) consider("\r\n");
+    }
+    if (row == cursor_row_) {
+      consider(csi(column, 'G'));
+      if (column < cursor_column_)
+        consider(cursor_column_ - column == 1 ? "\b" : relative(cursor_column_ - column, 'D'));
+      if (column > cursor_column_) {
+        consider(relative(column - cursor_column_, 'C'));
+        std::string again;
+        for (int c = cursor_column_; c < column && c <= width_; ++c) {
+          const Cell& was = shown(c, row);
+          const bool fits =
+              was.ch == ' ' ? was.bg == pen_.bg : was.fg == pen_.fg && was.bg == pen_.bg;
+          if (!fits || was.ch < 32 || was.ch > 126) break;
+          again += static_cast<char>(was.ch);
+        }
+        if (static_cast<int>(again.size()) == column - cursor_column_) consider(again);
+      }
+    }
+  }
+  out += best;
+  cursor_column_ = column;
+  cursor_row_ = row;
+}
+
+// The attributes for a cell, changed from the last ones by the shortest
+// sequence; a blank cares only for its background.
+void TerminalView::pen(const Cell& cell, std::string& out) {
+  const int fg = cell.ch == ' ' ? pen_.fg : cell.fg;
+  const int bg = cell.bg;
+  if (fg == pen_.fg && bg == pen_.bg) return;
+  const bool bold = fg & 8, blink = fg & 16;
+  std::string change;
+  if (bold != ((pen_.fg & 8) != 0)) change += bold ? ";1" : ";22";
+  if (blink != ((pen_.fg & 16) != 0)) change += blink ? ";5" : ";25";
+  if ((fg & 7) != (pen_.fg & 7)) change += std::string(";3") + kAnsiDigit[fg & 7];
+  if (bg != pen_.bg) change += std::string(";4") + kAnsiDigit[bg & 7];
+  std::string reset = "0";
+  if (bold) reset += ";1";
+  if (blink) reset += ";5";
+  reset += std::string(";3") + kAnsiDigit[fg & 7] + ";4" + kAnsiDigit[bg & 7];
+  out += "\x1b[" + (change.size() - 1 <= reset.size() ? change.substr(1) : reset) + "m";
+  pen_.fg = static_cast<uint8_t>(fg);
+  pen_.bg = static_cast<uint8_t>(bg);
 }
 
 }  // namespace mox

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -81,6 +82,16 @@ std::optional<uint8_t> TerminalConsole::read_byte() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
   closed_ = true;
   return std::nullopt;
+}
+
+std::optional<TerminalSize> TerminalConsole::terminal_size() const {
+  if (!::isatty(out_fd_)) return std::nullopt;
+  struct winsize size {};
+  // A terminal that does not know its size (a fresh pseudo-terminal) is
+  // taken for the PC screen's own.
+  if (::ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return TerminalSize{};
+  return TerminalSize{size.ws_col, size.ws_row};
 }
 
 std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line) {

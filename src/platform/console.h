@@ -11,6 +11,13 @@
 
 namespace mox {
 
+// A terminal's size in character cells.
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+  bool operator==(const TerminalSize&) const = default;
+};
+
 // Abstract so tests can play the sysop.
 class ConsoleDevice {
  public:
@@ -22,6 +29,9 @@ class ConsoleDevice {
   virtual bool closed() const = 0;
   // The descriptor an idle wait may block on (-1 for none).
   virtual int readiness_fd() const = 0;
+  // The size of the terminal the console shows on; nothing when the console
+  // is not a terminal (a file, a pipe), which is drawn on as an 80x25 one.
+  virtual std::optional<TerminalSize> terminal_size() const { return std::nullopt; }
 };
 
 // No console: output is dropped and no key ever comes.
@@ -45,6 +55,7 @@ class TerminalConsole : public ConsoleDevice {
   std::optional<uint8_t> read_byte() override;
   bool closed() const override { return closed_; }
   int readiness_fd() const override { return closed_ ? -1 : in_fd_; }
+  std::optional<TerminalSize> terminal_size() const override;
 
  private:
   int in_fd_;

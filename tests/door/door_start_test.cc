@@ -76,7 +76,7 @@ TEST_F(DoorStartTest, TheExitHandlerDrainsAndClosesTheLine) {
   }
   EXPECT_EQ(end->flushes, 1);
   EXPECT_TRUE(end->closed);
-  EXPECT_TRUE(console.drawn.ends_with("\x1b[0m\x1b[?25h\x1b[25;1H\r\n"));
+  EXPECT_TRUE(console.drawn.ends_with("\x1b[0m\x1b[?25h\x1b[25H\r\n"));
 }
 
 }  // namespace

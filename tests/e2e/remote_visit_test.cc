@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "support/launcher.h"
 #include "support/matchers.h"
+#include "support/terminal_model.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -79,6 +81,15 @@ class RemoteRun {
     EXPECT_EQ(::write(console_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   void send_signal(int sig) { ::kill(child_, sig); }
+  // The sysop's terminal window changes size. The program does not have the
+  // console as its controlling terminal here, so the signal is sent for it.
+  void resize_console(int columns, int rows) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    EXPECT_EQ(::ioctl(console_, TIOCSWINSZ, &size), 0);
+    ::kill(child_, SIGWINCH);
+  }
   void hang_up() {
     ::close(caller_);
     caller_ = -1;
@@ -216,6 +227,39 @@ TEST_P(RemoteVisitTest, EndingSignalsAreADroppedLine) {
     EXPECT_NE(run.console_seen.rfind("\x1b[0m\x1b[?25h"), std::string::npos);
     EXPECT_EQ(read_file(host + "player.dat"), players);
   }
+}
+
+TEST_P(RemoteVisitTest, TheConsoleFollowsTheSysopsTerminalAndGivesItBackAtTheEnd) {
+  RemoteRun run(host, module, GetParam().caller_on_terminal);
+  run.caller_types("kkh");
+  ASSERT_TRUE(run.pump([&] {
+    return testing::console_words(run.console_seen).find("Node 1") != std::string::npos;
+  }));
+  run.pump([] { return false; }, 200);
+  testing::TerminalModel terminal(80, 25);  // a new terminal: blank
+  terminal.feed(run.console_seen);
+  EXPECT_TRUE(terminal.alternate);
+  EXPECT_NE(terminal.row_text(25).find("Gravenholt v2.52 - Node 1"), std::string::npos);
+  std::size_t fed = run.console_seen.size();
+  // While the visit waits for the caller's key.
+  terminal.resize(60, 20);
+  run.resize_console(60, 20);
+  ASSERT_TRUE(run.pump([&] { return run.console_seen.size() > fed; }));
+  run.pump([] { return false; }, 200);
+  terminal.feed(run.console_seen.substr(fed));
+  fed = run.console_seen.size();
+  EXPECT_NE(terminal.row_text(20).find("Gravenholt v2.52 - Node 1"), std::string::npos)
+      << terminal.screen_text();
+  EXPECT_NE(terminal.screen_text().find("Your command, Alice :"), std::string::npos);
+  run.hang_up();
+  ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
+  terminal.feed(run.console_seen.substr(fed));
+  EXPECT_FALSE(terminal.alternate);
+  EXPECT_EQ(terminal.screen_text(), std::string(20, '\n'));
+  EXPECT_TRUE(terminal.auto_wrap);
+  EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.wraps, 0);
+  EXPECT_TRUE(terminal.unknown.empty()) << terminal.unknown.front();
 }
 
 // Line 12 chooses the driver: exactly "FOSSIL" is the FOSSIL driver, anything

@@ -24,8 +24,10 @@ class FakeConsole : public ConsoleDevice {
   }
   bool closed() const override { return gone && keys.empty(); }
   int readiness_fd() const override { return -1; }
+  std::optional<TerminalSize> terminal_size() const override { return size; }
 
   std::deque<char> keys;
+  std::optional<TerminalSize> size;  // none: the console is not a terminal
   std::string drawn;
   bool gone = false;
 };
