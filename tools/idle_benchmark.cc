@@ -42,6 +42,17 @@ long cpu_us(pid_t pid) {
   return static_cast<long>(on_cpu_ns / 1000);
 }
 
+// How often a process has given up the processor of its own accord: each
+// wake-up of a blocked wait is one.
+long voluntary_switches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("voluntary_ctxt_switches:")) return std::atol(line.c_str() + 24);
+  }
+  return 0;
+}
+
 // Reads what the two sides send for `ms` milliseconds; true if `wanted` was seen.
 bool pump(int caller, int console, int ms, std::string& seen, const std::string& wanted) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -112,16 +123,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   const long before = cpu_us(child);
+  const long switches_before = voluntary_switches(child);
   const auto started = std::chrono::steady_clock::now();
   pump(pair[0], console, seconds * 1000, seen, "");
   const long after = cpu_us(child);
+  const long wake_ups = voluntary_switches(child) - switches_before;
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
-      "%s driver: waited %.1f s for a key: the visit used %.1f ms of processor time (%.3f%%)\n",
+      "%s driver: waited %.1f s for a key: the visit used %.1f ms of processor time (%.3f%%) "
+      "and woke %.2f times a second (goal: at most 1)\n",
       driver_line == "FOSSIL" ? "FOSSIL" : "internal UART", waited,
       static_cast<double>(after - before) / 1000,
-      100.0 * static_cast<double>(after - before) / (waited * 1e6));
+      100.0 * static_cast<double>(after - before) / (waited * 1e6),
+      static_cast<double>(wake_ups) / waited);
 
   ::close(pair[0]);  // the caller hangs up; the visit ends without saving
   mox::testing::wait_exit(child);

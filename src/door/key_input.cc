@@ -8,8 +8,12 @@ namespace mox {
 
 namespace {
 
-// An idle key wait blocks for at most this long before looking again.
+// Without a pollable line or console the wait sleeps this long between looks.
 constexpr int kIdleWaitMs = 50;
+// A wait on descriptors has no time-out of its own: a key, a hang-up or a
+// signal wakes it. It still looks once a second, for a carrier that shows
+// only in a serial line's modem lines.
+constexpr int kCarrierLookMs = 1000;
 
 }  // namespace
 
@@ -26,7 +30,11 @@ void KeyInput::give_up_time_slice() {
   // Signals (a resize among them) wake the wait at once.
   if (const int fd = signal_wake_fd(); fd >= 0 && count > 0) fds[count++] = {fd, POLLIN, 0};
   if (count > 0) {
-    ::poll(fds, count, kIdleWaitMs);
+    // A signal caught before the wake pipe was last drained left no byte in it.
+    if (ending_signal_caught()) return;
+    // An unfinished escape sequence from the console is settled by time alone.
+    const int timeout = decoder_.pending() ? KeyDecoder::kEscTimeoutMs : kCarrierLookMs;
+    ::poll(fds, count, timeout);
   } else if (idle_hook) {
     idle_hook();
   } else {
