@@ -11,8 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "door/serial/pic_8259.h"
 #include "door/serial/uart_8250.h"
@@ -87,16 +87,26 @@ class EmulatedPc {
   };
 
   struct Slot {
+    uint16_t base;
     int irq;
     std::unique_ptr<Uart8250> uart;
+    bool level = false;  // the UART's interrupt output as the controllers last saw it
   };
 
+  // The UART whose eight ports hold `port`, if any.
+  Slot* slot_for(uint16_t port);
+  // Brings the controllers' request lines up to date with the UARTs'
+  // outputs and the slave's output. Cheap when nothing changed, which is
+  // nearly always: the lines are set anew only when an input moved.
   void update_requests();
   void deliver();
 
   Pic8259 master_{kMasterVectors, kMasterMask};
   Pic8259 slave_{kSlaveVectors, kSlaveMask};
-  std::map<uint16_t, Slot> uarts_;
+  std::vector<Slot> uarts_;  // in order of base address
+  // Something other than a UART's output changed what the lines must show:
+  // a UART came or went, or the slave's registers changed.
+  bool lines_changed_ = true;
   std::array<InterruptHandler*, 256> vectors_{};
   std::array<std::unique_ptr<Unclaimed>, 16> unclaimed_;
   bool interrupts_enabled_ = true;

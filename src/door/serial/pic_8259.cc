@@ -1,5 +1,7 @@
 #include "door/serial/pic_8259.h"
 
+#include <bit>
+
 namespace mox {
 
 namespace {
@@ -50,11 +52,13 @@ void Pic8259::set_line(int line, bool level) {
 }
 
 std::optional<int> Pic8259::request() const {
-  for (int line = 0; line < 8; ++line) {
-    if (in_service_ & bit(line)) return std::nullopt;  // it and all below it wait
-    if ((requested_ & bit(line)) && !(mask_ & bit(line))) return line;
-  }
-  return std::nullopt;
+  const unsigned pending = requested_ & ~mask_ & 0xFFu;
+  if (pending == 0) return std::nullopt;
+  const int line = std::countr_zero(pending);
+  // A line in service holds back itself and every line below it in priority.
+  const unsigned same_or_higher = (2u << line) - 1;
+  if (in_service_ & same_or_higher) return std::nullopt;
+  return line;
 }
 
 uint8_t Pic8259::acknowledge(int line) {
