@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace mox {
@@ -34,14 +35,15 @@ Uart8250& EmulatedPc::plug_uart(uint16_t base, int irq, std::unique_ptr<LineDevi
   const auto at = std::find_if(uarts_.begin(), uarts_.end(),
                                [base](const Slot& slot) { return slot.base > base; });
   Slot& slot = *uarts_.insert(at, Slot{base, irq, std::make_unique<Uart8250>(std::move(line))});
-  lines_changed_ = true;
+  slot.uart->report_line_changes_to(&lines_changed_);
+  lines_changed_ = rewired_ = true;
   update_requests();
   return *slot.uart;
 }
 
 void EmulatedPc::unplug_uart(uint16_t base) {
   std::erase_if(uarts_, [base](const Slot& slot) { return slot.base == base; });
-  lines_changed_ = true;
+  lines_changed_ = rewired_ = true;
   update_requests();
 }
 
@@ -97,27 +99,34 @@ void EmulatedPc::enable_interrupts() {
   deliver();
 }
 
-// Line 2 of the master is the slave's output; a UART wired to line 2 reaches nothing.
-void EmulatedPc::update_requests() {
-  bool changed = lines_changed_;
+// Line 2 of the master is the slave's output; a UART wired to line 2 reaches
+// nothing. Only the lines whose UARTs' outputs moved are set anew (all of them
+// after a change of wiring), which leaves the controllers as setting every
+// line at every port access would.
+void EmulatedPc::set_lines() {
+  unsigned moved = rewired_ ? 0xFFFFu : 0u;
   for (Slot& slot : uarts_) {
     const bool level = slot.uart->interrupt_line();
-    changed = changed || level != slot.level;
+    if (level == slot.level) continue;
     slot.level = level;
+    if (slot.irq >= 0 && slot.irq < 16) moved |= 1u << slot.irq;
   }
-  if (!changed) return;
-  lines_changed_ = false;
-  std::array<bool, 16> levels{};
-  for (const Slot& slot : uarts_) {
-    if (slot.irq >= 0 && slot.irq < 16 && slot.level) levels[slot.irq] = true;
+  lines_changed_ = rewired_ = false;
+  for (unsigned rest = moved; rest != 0; rest &= rest - 1) {
+    const int irq = std::countr_zero(rest);
+    bool level = false;
+    for (const Slot& slot : uarts_)
+      level = level || (slot.irq == irq && slot.level);
+    if (irq >= 8) {
+      slave_.set_line(irq - 8, level);
+    } else if (irq != 2) {
+      master_.set_line(irq, level);
+    }
   }
-  for (int line = 0; line < 8; ++line)
-    slave_.set_line(line, levels[8 + line]);
-  for (int line = 0; line < 8; ++line)
-    master_.set_line(line, line == 2 ? slave_.request().has_value() : levels[line]);
+  master_.set_line(2, slave_.request().has_value());
 }
 
-void EmulatedPc::deliver() {
+void EmulatedPc::deliver_pending() {
   for (int count = 0; count < kDeliveryLimit; ++count) {
     if (!interrupts_enabled_ || in_handler_) return;
     update_requests();

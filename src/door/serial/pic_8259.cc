@@ -1,7 +1,5 @@
 #include "door/serial/pic_8259.h"
 
-#include <bit>
-
 namespace mox {
 
 namespace {
@@ -42,23 +40,6 @@ void Pic8259::write(int offset, uint8_t value) {
     default:
       break;  // rotation commands are not offered
   }
-}
-
-void Pic8259::set_line(int line, bool level) {
-  const bool was = (levels_ & bit(line)) != 0;
-  if (level && !was) requested_ |= bit(line);
-  if (!level) requested_ = static_cast<uint8_t>(requested_ & ~bit(line));
-  levels_ = static_cast<uint8_t>(level ? levels_ | bit(line) : levels_ & ~bit(line));
-}
-
-std::optional<int> Pic8259::request() const {
-  const unsigned pending = requested_ & ~mask_ & 0xFFu;
-  if (pending == 0) return std::nullopt;
-  const int line = std::countr_zero(pending);
-  // A line in service holds back itself and every line below it in priority.
-  const unsigned same_or_higher = (2u << line) - 1;
-  if (in_service_ & same_or_higher) return std::nullopt;
-  return line;
 }
 
 uint8_t Pic8259::acknowledge(int line) {
