@@ -37,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,11 +50,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Figures this benchmark measured here on the program before the player
-// file, mox.pd, MOX.PHE and the emulated hardware were made cheap.
+// Figures this benchmark measured on this machine with the program as it was
+// before the player file, mox.pd, MOX.PHE and the emulated hardware were made
+// cheap.
 struct Before {
-  double walk_cpu_ms = 93.0;
+  const char* walk_cpu;
+  const char* find_10k;
+  const char* find_100k;
+  const char* pX_10k;
+  const char* extra_100k;
 };
+constexpr Before kBefore{"TBD", "TBD", "TBD", "TBD", "TBD"};
 
 // The walk: from the arrival's pause to the gate, the guard and the
 // courtyard, then to and fro among the market's places, and out by the
@@ -94,9 +101,10 @@ std::string read_file(const fs::path& path) {
 }
 
 // A board with `players` players: fillers first, then the sample board's
-// four, so that the caller (Alice) comes last but three. Every player but the
-// caller already has a record in mox.pd; hers is added at the end.
-void make_board(const fs::path& source, const fs::path& board, int players) {
+// four, so that the caller (Alice) comes last but three. With
+// `all_visited`, every player but the caller already has a record in mox.pd,
+// otherwise only the sample's other three; hers is added at the end.
+void make_board(const fs::path& source, const fs::path& board, int players, bool all_visited) {
   fs::create_directories(board / "host");
   fs::create_directories(board / "module");
   for (const auto& entry : fs::directory_iterator(source / "module"))
@@ -125,7 +133,7 @@ void make_board(const fs::path& source, const fs::path& board, int players) {
     raw[0] = static_cast<char>(std::strlen(name));
     std::memcpy(raw.data() + 1, name, std::strlen(name));
     player_file += raw;
-    add_visitor(mox::Text(name));
+    if (all_visited) add_visitor(mox::Text(name));
   }
   for (std::size_t i = 0; i < sample_count; ++i) {
     const std::string bytes = sample_record(i);
@@ -310,7 +318,7 @@ void copy_board(const fs::path& from, const fs::path& to) {
 int walk(const std::string& mox, const fs::path& source, const char* save_dir) {
   const fs::path scratch = scratch_folder();
   const fs::path board = scratch / "board";
-  make_board(source, board, 4);
+  make_board(source, board, 4, true);
   const std::string keys = walk_keys();
   const Run run = run_visit(mox, board, keys);
   if (run.exit_code != 0) {
@@ -319,8 +327,8 @@ int walk(const std::string& mox, const fs::path& source, const char* save_dir) {
   }
   std::printf(
       "Walk of %zu keys (market, shops, tavern, bank): %.1f ms of processor time, "
-      "%.2f ms a key (goal <= 20 ms; before: %.0f ms)\n",
-      keys.size(), run.cpu_ms, run.cpu_ms / static_cast<double>(keys.size()), Before{}.walk_cpu_ms);
+      "%.2f ms a key (goal <= 20 ms; before: %s)\n",
+      keys.size(), run.cpu_ms, run.cpu_ms / static_cast<double>(keys.size()), kBefore.walk_cpu);
   std::printf("  the caller received %zu bytes, the console %zu bytes\n", run.caller.size(),
               run.console.size());
   if (save_dir != nullptr) {
@@ -337,43 +345,64 @@ int walk(const std::string& mox, const fs::path& source, const char* save_dir) {
   return 0;
 }
 
-int sizes(const std::string& mox, const fs::path& source, int runs) {
-  const fs::path scratch = scratch_folder();
+struct SizeFigures {
+  double cpu_ms, find_ms, rewrite_ms, visitor_ms;
+};
+
+// Medians of `runs` short visits on a board of `players`.
+std::optional<SizeFigures> measure_size(const std::string& mox, const fs::path& source,
+                                        const fs::path& scratch, int players, bool all_visited,
+                                        int runs) {
   // In by the arrival's two pauses, out again by the gate.
   const std::string keys = "\r\rR";
-  std::printf("A short visit, median of %d runs; the caller last in player.dat and mox.pd\n", runs);
-  std::printf("%9s %12s %14s %12s %12s %12s\n", "players", "cpu ms", "extra cpu ms", "daX find ms",
-              "daX rewr ms", "pX ms");
-  double base_cpu = 0;
-  for (const int players : {4, 1000, 10000, 100000}) {
-    const fs::path model = scratch / "model";
-    fs::remove_all(model);
-    make_board(source, model, players);
-    std::vector<double> cpu, find, rewrite, visitor;
-    for (int i = 0; i < runs; ++i) {
-      const fs::path board = scratch / "board";
-      copy_board(model, board);
-      const Run run = run_visit(mox, board, keys);
-      if (run.exit_code != 0 || run.player_holds_ms.size() != 2) {
-        std::fprintf(stderr, "mox-walk-bench: the visit at %d players went wrong (exit %d)\n",
-                     players, run.exit_code);
-        return 1;
-      }
-      cpu.push_back(run.cpu_ms);
-      find.push_back(run.player_holds_ms[0]);
-      rewrite.push_back(run.player_holds_ms[1]);
-      for (double hold : run.visitor_holds_ms)
-        visitor.push_back(hold);
+  const fs::path model = scratch / "model";
+  fs::remove_all(model);
+  make_board(source, model, players, all_visited);
+  std::vector<double> cpu, find, rewrite, visitor;
+  for (int i = 0; i < runs; ++i) {
+    const fs::path board = scratch / "board";
+    copy_board(model, board);
+    const Run run = run_visit(mox, board, keys);
+    if (run.exit_code != 0 || run.player_holds_ms.size() != 2) {
+      std::fprintf(stderr, "mox-walk-bench: the visit at %d players went wrong (exit %d)\n",
+                   players, run.exit_code);
+      return std::nullopt;
     }
-    if (players == 4) base_cpu = median(cpu);
-    std::printf("%9d %12.1f %14.1f %12.2f %12.2f %12.2f\n", players, median(cpu),
-                median(cpu) - base_cpu, median(find), median(rewrite), median(visitor));
+    cpu.push_back(run.cpu_ms);
+    find.push_back(run.player_holds_ms[0]);
+    rewrite.push_back(run.player_holds_ms[1]);
+    visitor.push_back(*std::max_element(run.visitor_holds_ms.begin(), run.visitor_holds_ms.end()));
+  }
+  return SizeFigures{median(cpu), median(find), median(rewrite), median(visitor)};
+}
+
+int sizes(const std::string& mox, const fs::path& source, int runs) {
+  const fs::path scratch = scratch_folder();
+  std::printf(
+      "A short visit (in by the gate and out again), median of %d runs, the caller\n"
+      "last in player.dat and in mox.pd. pX is the longer of its two holds.\n",
+      runs);
+  for (const bool all_visited : {false, true}) {
+    std::printf("\nmox.pd holding %s:\n", all_visited ? "every player (all have visited the castle)"
+                                                      : "the sample board's three others only");
+    std::printf("%9s %9s %14s %12s %12s %9s\n", "players", "cpu ms", "extra cpu ms", "daX find ms",
+                "daX rewr ms", "pX ms");
+    double base_cpu = 0;
+    for (const int players : {4, 1000, 10000, 100000}) {
+      const auto figures = measure_size(mox, source, scratch, players, all_visited, runs);
+      if (!figures) return 1;
+      if (players == 4) base_cpu = figures->cpu_ms;
+      std::printf("%9d %9.1f %14.1f %12.2f %12.2f %9.2f\n", players, figures->cpu_ms,
+                  figures->cpu_ms - base_cpu, figures->find_ms, figures->rewrite_ms,
+                  figures->visitor_ms);
+    }
   }
   std::printf(
-      "Goals: player.daX <= 2 ms at 10k and <= 15 ms at 100k for the find and for the\n"
-      "rewrite; mox.pX <= 2 ms at 10k; extra processor time at 100k <= 20 ms.\n"
-      "Before: daX 10k %s, 100k %s; pX 10k %s; extra cpu 100k %s.\n",
-      "", "", "", "");
+      "\nGoals: player.daX held <= 2 ms at 10k and <= 15 ms at 100k, for the find and for\n"
+      "the rewrite; mox.pX held <= 2 ms at 10k; extra processor time at 100k <= 20 ms.\n"
+      "Before (this machine, three runs; mox.pd holding every player): daX 10k %s,\n"
+      "100k %s; pX 10k %s; extra cpu at 100k %s.\n",
+      kBefore.find_10k, kBefore.find_100k, kBefore.pX_10k, kBefore.extra_100k);
   fs::remove_all(scratch);
   return 0;
 }
