@@ -15,31 +15,26 @@
 //     much more processor time the visit takes than on the 4-player board.
 //     The median of RUNS runs (5 by default).
 //
-// Lock files are watched with inotify from a thread of their own; a hold is
-// the time between the lock's creation and its deletion as that thread sees
-// them, so each figure carries a few microseconds of wake-up delay.
+// Lock holds are timed inside the program by a library preloaded into it
+// (libmox-lock-timer.so, built beside this tool): from the exclusive create of
+// a lock file to its deletion.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/player_record.h"
@@ -107,8 +102,13 @@ std::string read_file(const fs::path& path) {
 void make_board(const fs::path& source, const fs::path& board, int players, bool all_visited) {
   fs::create_directories(board / "host");
   fs::create_directories(board / "module");
-  for (const auto& entry : fs::directory_iterator(source / "module"))
-    fs::copy_file(entry.path(), board / "module" / entry.path().filename());
+  // The module's files as a sysop has them: installed a while ago.
+  const auto installed = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const auto& entry : fs::directory_iterator(source / "module")) {
+    const fs::path copy = board / "module" / entry.path().filename();
+    fs::copy_file(entry.path(), copy);
+    fs::last_write_time(copy, installed);
+  }
   const std::string sample = read_file(source / "sample/host/player.dat");
   std::string player_file;
   std::string visitor_file;
@@ -150,59 +150,6 @@ void make_board(const fs::path& source, const fs::path& board, int players, bool
              "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\nINTERNAL\r\n\r\n");
 }
 
-// Watches a folder for a lock file's creation and deletion.
-class LockWatch {
- public:
-  LockWatch(const fs::path& folder, const std::string& lock_name)
-      : folder_(folder), lock_name_(lock_name) {
-    fd_ = ::inotify_init1(IN_CLOEXEC);
-    ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE);
-    thread_ = std::thread([this] { watch(); });
-  }
-  ~LockWatch() {
-    stop_ = true;
-    // A file of our own wakes the thread.
-    write_file(folder_ / ".wake", "");
-    thread_.join();
-    ::close(fd_);
-    fs::remove(folder_ / ".wake");
-  }
-  // The holds seen so far, in the order they ended.
-  std::vector<double> holds_ms() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return holds_ms_;
-  }
-
- private:
-  void watch() {
-    alignas(inotify_event) char buffer[4096];
-    Clock::time_point created;
-    while (!stop_) {
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      const auto now = Clock::now();
-      if (n <= 0) break;
-      for (ssize_t at = 0; at < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        if (event->len == 0 || lock_name_ != event->name) continue;
-        if (event->mask & IN_CREATE) created = now;
-        if (event->mask & IN_DELETE) {
-          std::lock_guard<std::mutex> guard(mutex_);
-          holds_ms_.push_back(std::chrono::duration<double, std::milli>(now - created).count());
-        }
-      }
-    }
-  }
-
-  fs::path folder_;
-  std::string lock_name_;
-  int fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::vector<double> holds_ms_;
-  std::thread thread_;
-};
-
 struct Run {
   double cpu_ms = 0;
   int exit_code = -1;
@@ -223,8 +170,9 @@ double cpu_ms_of(const struct rusage& usage) {
 // and reads both sides until the program has ended.
 Run run_visit(const std::string& mox, const fs::path& board, const std::string& keys) {
   Run run;
-  LockWatch player_lock(board / "host", "player.daX");
-  LockWatch visitor_lock(board / "module", "mox.pX");
+  const fs::path lock_times = board / "lock-times.txt";
+  const fs::path lock_timer =
+      fs::read_symlink("/proc/self/exe").parent_path() / "libmox-lock-timer.so";
   int pair[2];
   int console = -1, slave = -1;
   char slave_name[256] = {};
@@ -247,6 +195,8 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
     ::setenv("MOX_PORT1", "fd:3", 1);
     ::setenv("MOX_CONSOLE", slave_name, 1);
     ::setenv("MOX_SEED", "7", 1);
+    ::setenv("LD_PRELOAD", lock_timer.c_str(), 1);
+    ::setenv("MOX_LOCK_TIMES", lock_times.c_str(), 1);
     ::execl(mox.c_str(), mox.c_str(), "1", host.c_str(), module.c_str(), nullptr);
     ::_exit(127);
   }
@@ -294,8 +244,13 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
   ::close(caller);
   ::close(console);
   ::close(slave);
-  run.player_holds_ms = player_lock.holds_ms();
-  run.visitor_holds_ms = visitor_lock.holds_ms();
+  std::ifstream times(lock_times);
+  std::string name;
+  long long us = 0;
+  while (times >> name >> us) {
+    auto& holds = name == "player.daX" ? run.player_holds_ms : run.visitor_holds_ms;
+    holds.push_back(static_cast<double>(us) / 1000);
+  }
   return run;
 }
 
