@@ -28,10 +28,14 @@ test-sanitized:
 demo: build
 	tools/demo.sh build
 
-# Processor time of a visit waiting 10 s for a key (a measurement, not a test).
+# Measurements, not tests: the processor time of a visit waiting 10 s for a
+# key; of a scripted 200-key walk; and lock hold times and processor time of a
+# short visit on boards of 4 to 100,000 players.
 bench: build
 	build/mox-idle-bench build/mox . 10 INTERNAL
 	build/mox-idle-bench build/mox . 10 FOSSIL
+	build/mox-walk-bench build/mox . walk
+	build/mox-walk-bench build/mox . sizes 5
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

@@ -13,10 +13,11 @@ namespace mox {
 
 class RecordScan {
  public:
-  // Bytes read at a time at most: large enough that a scan of thousands of
-  // records is a handful of reads, small enough to stay in the processor's
-  // cache and to leave the program small.
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  // Bytes read at a time at most: large enough that the reads cost little
+  // beside the copying (a scan of 10,000 player records is 19 reads), small
+  // enough that the block stays in the processor's cache while it is looked
+  // through, which measured faster here than reading megabytes at a time.
+  static constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 
   // Scans the whole records among the file's first `size` bytes (its size now).
   RecordScan(const RecordFile& file, std::size_t record_size);

@@ -136,7 +136,7 @@ TEST_F(PlayerFileTest, RewriteReplacesEveryMatchInPlaceAndNothingElse) {
   EXPECT_EQ(read_file(file), after);
 }
 
-// The file is read in blocks of about a megabyte: records on either side of
+// The file is read in blocks (RecordScan::kBlockBytes): records on either side of
 // a block's end and in the last, shorter block are found and rewritten where
 // they lie.
 TEST_F(PlayerFileTest, AFileOfManyBlocksIsFoundAndRewrittenThroughout) {

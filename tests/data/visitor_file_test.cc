@@ -152,7 +152,7 @@ TEST_F(VisitorFileTest, AContractCarriedOutIsClearedOnSave) {
   EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
 }
 
-// mox.pd is read in blocks of about a megabyte; the caller's record just
+// mox.pd is read in blocks (RecordScan::kBlockBytes); the caller's record just
 // past the end of the first block is found and written back where it lies.
 TEST_F(VisitorFileTest, ARecordPastTheFirstBlockIsFoundAndSavedInPlace) {
   const std::size_t per_block = RecordScan::kBlockBytes / VisitorRecord::kSize;
