@@ -68,14 +68,11 @@ std::string walk_keys() {
       "\r"
       "HAP";  // the two pauses of the arrival; gate, guard, courtyard
   const std::string rounds[] = {
-      "W?BR"
-      "0\r"
-      "R",          // weapons shop: redraw, look at the list, leave it
-      "A?R",        // armour shop
-      "E?R",        // emporium
-      "TH?STT?MR",  // tavern: the barmaid, the barkeep
-      "Y?D0\r\rR",  // bank: a deposit of nothing
-      "V\r",        // the stats screen at the market
+      "WB0\rR",            // weapons shop: the list, buy nothing, leave
+      "AB0\rR",            // armour shop
+      "ER",                // emporium
+      "THSTMR",            // tavern: the barmaid, the barkeep
+      "YD10\r\rW10\r\rR",  // bank: a deposit of 10 and a withdrawal of 10
   };
   for (int i = 0; i < 6; ++i) {
     for (const std::string& round : rounds)

@@ -31,15 +31,21 @@ Uart8250::~Uart8250() {
   flush_line();
 }
 
+// Reading the interrupt enable, line control, modem control and scratch
+// registers changes nothing; writing the line control or scratch register
+// raises or ends no interrupt.
 uint8_t Uart8250::read(int offset) {
   const uint8_t value = read_register(offset);
-  refresh_interrupt_line();
+  if (offset == kData || offset == kInterruptId || offset == kLineStatus ||
+      offset == kModemStatus) {
+    refresh_interrupt_line();
+  }
   return value;
 }
 
 void Uart8250::write(int offset, uint8_t value) {
   write_register(offset, value);
-  refresh_interrupt_line();
+  if (offset != kLineControl && offset != kScratch) refresh_interrupt_line();
 }
 
 uint8_t Uart8250::read_register(int offset) {
@@ -136,7 +142,12 @@ uint8_t Uart8250::modem_status() const {
 }
 
 void Uart8250::refresh_interrupt_line() {
-  const bool level = (modem_control_ & kOut2) && !(interrupt_id() & 0x01);
+  // Some enabled condition is pending, whichever identification it gives.
+  const unsigned pending = (line_errors_ != 0 ? kLineStatusChange : 0u) |
+                           (data_ready_ ? kReceivedData : 0u) |
+                           (transmit_interrupt_ ? kTransmitterEmpty : 0u) |
+                           (modem_deltas_ != 0 ? kModemStatusChange : 0u);
+  const bool level = (modem_control_ & kOut2) && (pending & interrupt_enable_) != 0;
   if (level == interrupt_line_) return;
   interrupt_line_ = level;
   if (line_moved_ != nullptr) *line_moved_ = true;
