@@ -49,13 +49,14 @@ using Clock = std::chrono::steady_clock;
 // before the player file, mox.pd, MOX.PHE and the emulated hardware were made
 // cheap.
 struct Before {
-  const char* walk_cpu;
-  const char* find_10k;
-  const char* find_100k;
-  const char* pX_10k;
-  const char* extra_100k;
+  const char* walk;
+  const char* sizes;
 };
-constexpr Before kBefore{"TBD", "TBD", "TBD", "TBD", "TBD"};
+constexpr Before kBefore{
+    "230-320 ms",
+    "daX find/rewrite 10.7/7.9 ms at 10k and 95.2/64.8 ms at 100k; pX 14.0 ms at 10k\n"
+    "(every player in mox.pd); extra cpu at 100k 125.7 ms (three in mox.pd) and\n"
+    "268.9 ms (every player in mox.pd)"};
 
 // The walk: from the arrival's pause to the gate, the guard and the
 // courtyard, then to and fro among the market's places, and out by the
@@ -280,7 +281,7 @@ int walk(const std::string& mox, const fs::path& source, const char* save_dir) {
   std::printf(
       "Walk of %zu keys (market, shops, tavern, bank): %.1f ms of processor time, "
       "%.2f ms a key (goal <= 20 ms; before: %s)\n",
-      keys.size(), run.cpu_ms, run.cpu_ms / static_cast<double>(keys.size()), kBefore.walk_cpu);
+      keys.size(), run.cpu_ms, run.cpu_ms / static_cast<double>(keys.size()), kBefore.walk);
   std::printf("  the caller received %zu bytes, the console %zu bytes\n", run.caller.size(),
               run.console.size());
   if (save_dir != nullptr) {
@@ -352,9 +353,8 @@ int sizes(const std::string& mox, const fs::path& source, int runs) {
   std::printf(
       "\nGoals: player.daX held <= 2 ms at 10k and <= 15 ms at 100k, for the find and for\n"
       "the rewrite; mox.pX held <= 2 ms at 10k; extra processor time at 100k <= 20 ms.\n"
-      "Before (this machine, three runs; mox.pd holding every player): daX 10k %s,\n"
-      "100k %s; pX 10k %s; extra cpu at 100k %s.\n",
-      kBefore.find_10k, kBefore.find_100k, kBefore.pX_10k, kBefore.extra_100k);
+      "Before (this machine, median of 5 runs): %s.\n",
+      kBefore.sizes);
   fs::remove_all(scratch);
   return 0;
 }
