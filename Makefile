@@ -33,13 +33,17 @@ demo:
 		|| { cat build/demo-build.log; exit 1; }
 	@tools/demo.sh build
 
-# Processor time of a visit waiting 10 s for a key, and the console's bytes
-# against the caller's for a scripted walk (measurements, not tests).
+# Measurements, not tests: the processor time and wake-ups of a visit waiting
+# 20 s for a key; the console's bytes against the caller's for a scripted walk;
+# the processor time of a scripted 200-key walk; and lock hold times and
+# processor time of a short visit on boards of 4 to 100,000 players.
 bench: build
-	build/mox-idle-bench build/mox . 10 INTERNAL
-	build/mox-idle-bench build/mox . 10 FOSSIL
+	build/mox-idle-bench build/mox . 20 INTERNAL
+	build/mox-idle-bench build/mox . 20 FOSSIL
 	build/mox-console-bench build/mox . 80 25
 	build/mox-console-bench build/mox . 60 20
+	build/mox-walk-bench build/mox . walk
+	build/mox-walk-bench build/mox . sizes 5
 
 # The program and the module's files into MODULE_DIR; a file edited there is
 # kept and the new one written beside it as NAME.new.

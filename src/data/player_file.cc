@@ -1,40 +1,35 @@
 #include "data/player_file.h"
 
+#include <span>
 #include <vector>
 
 #include "base/ending.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
+#include "platform/record_scan.h"
 
 namespace mox {
 
 namespace {
 
-// The whole file read under its lock. A last record cut short is kept as a
-// flag: reaching it fails the way reading past the end of a file does.
-struct Snapshot {
-  std::vector<PlayerRecord> records;
-  bool cut_short = false;
-  std::string path;
+// A last record cut short fails the way reading past the end of a file does,
+// once a scan reaches it.
+[[noreturn]] void fail_at_cut(const std::string& path) {
+  throw RuntimeError(error_code::kReadPastEnd, "read " + path + " (last record cut short)");
+}
 
-  [[noreturn]] void fail_at_cut() const {
-    throw RuntimeError(error_code::kReadPastEnd, "read " + path + " (last record cut short)");
-  }
-};
-
-Snapshot read_players(const std::string& player_file, Clock& clock) {
+// Looks at the records of the player file in order under its lock, until
+// `stop` is true of one. The records are read in large blocks and only the
+// ones `stop` wants are decoded.
+template <typename Stop>
+void scan_players(const std::string& player_file, Clock& clock, Stop stop) {
   FileLock lock(player_file, clock);
   RecordFile file(find_existing(player_file), RecordFile::Mode::kRead);
-  Snapshot snapshot;
-  snapshot.path = file.path();
-  const uint64_t size = file.size();
-  std::vector<uint8_t> bytes(PlayerRecord::kSize);
-  for (uint64_t at = 0; at + PlayerRecord::kSize <= size; at += PlayerRecord::kSize) {
-    file.read_at(at, bytes);
-    snapshot.records.push_back(PlayerRecord::decode(bytes));
+  RecordScan scan(file, PlayerRecord::kSize);
+  for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
+    if (stop(bytes)) return;
   }
-  snapshot.cut_short = size % PlayerRecord::kSize != 0;
-  return snapshot;
+  if (scan.cut_short()) fail_at_cut(file.path());
 }
 
 Text quoted(std::string_view words) {
@@ -45,23 +40,44 @@ Text quoted(std::string_view words) {
 
 std::optional<PlayerRecord> find_player(const std::string& player_file, std::string_view name,
                                         Clock& clock) {
-  const Snapshot snapshot = read_players(player_file, clock);
-  for (const PlayerRecord& record : snapshot.records) {
-    if (names_match(record.name, name)) return record;
-  }
-  if (snapshot.cut_short) snapshot.fail_at_cut();
-  return std::nullopt;
+  std::optional<PlayerRecord> found;
+  scan_players(player_file, clock, [&](std::span<const uint8_t> bytes) {
+    if (!names_match(PlayerRecord::stored_name(bytes), name)) return false;
+    found = PlayerRecord::decode(bytes);
+    return true;
+  });
+  return found;
 }
 
 SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_file,
                            std::string_view search) {
-  const Snapshot snapshot = read_players(player_file, clock);
   const Text target = upper_case(search);
-  for (const PlayerRecord& record : snapshot.records) {
+  // The records whose names hold the search text, gathered under the lock;
+  // the caller is asked about them after it is let go. A cut-short end is
+  // reached only if none of them is chosen.
+  std::vector<uint8_t> candidates;
+  bool cut_short = false;
+  std::string path;
+  {
+    FileLock lock(player_file, clock);
+    RecordFile file(find_existing(player_file), RecordFile::Mode::kRead);
+    RecordScan scan(file, PlayerRecord::kSize);
+    for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
+      if (upper_case(PlayerRecord::stored_name(bytes)).view().find(target.view()) !=
+          std::string_view::npos) {
+        candidates.insert(candidates.end(), bytes.begin(), bytes.end());
+      }
+    }
+    cut_short = scan.cut_short();
+    path = file.path();
+  }
+  for (std::size_t at = 0; at < candidates.size(); at += PlayerRecord::kSize) {
+    const PlayerRecord record =
+        PlayerRecord::decode(std::span<const uint8_t>(candidates.data() + at, PlayerRecord::kSize));
     const Text name = upper_case(record.name);
     bool chosen = name == target;
-    for (std::size_t at = 0; !chosen && at + target.size() <= name.size(); ++at) {
-      if (name.view().substr(at, target.size()) != target.view()) continue;
+    for (std::size_t from = 0; !chosen && from + target.size() <= name.size(); ++from) {
+      if (name.view().substr(from, target.size()) != target.view()) continue;
       io.write_line("Do you mean `0" + name + "`2?");
       uint8_t key = 0;
       do {
@@ -78,20 +94,29 @@ SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_
     }
     return {record, true};
   }
-  if (snapshot.cut_short) snapshot.fail_at_cut();
+  if (cut_short) fail_at_cut(path);
   io.write_line(quoted("`4Ne'er heard of 'em."));
   return {PlayerRecord{}, false};
 }
 
 int32_t player_index(const std::string& player_file, std::string_view name, Clock& clock) {
-  const Snapshot snapshot = read_players(player_file, clock);
-  for (std::size_t i = 0; i < snapshot.records.size(); ++i) {
-    if (names_match(snapshot.records[i].name, name)) return static_cast<int32_t>(i);
-  }
-  if (snapshot.cut_short) snapshot.fail_at_cut();
-  return -1;
+  int32_t index = -1;
+  int32_t at = 0;
+  scan_players(player_file, clock, [&](std::span<const uint8_t> bytes) {
+    if (names_match(PlayerRecord::stored_name(bytes), name)) {
+      index = at;
+      return true;
+    }
+    ++at;
+    return false;
+  });
+  return index;
 }
 
+// Every record with the name is replaced, so the scan always runs to the end
+// of the file; each match is written whole where it lies. The lock is let go
+// before the writes are flushed to the disk: other nodes see them at once
+// either way, and the flush can take longer than everything else together.
 void rewrite_player(const std::string& player_file, const PlayerRecord& record, Clock& clock) {
   update_player(player_file, record.name, clock, [&](PlayerRecord& stored) { stored = record; });
 }
@@ -99,20 +124,19 @@ void rewrite_player(const std::string& player_file, const PlayerRecord& record, 
 std::optional<PlayerRecord> update_player(const std::string& player_file, std::string_view name,
                                           Clock& clock,
                                           const std::function<void(PlayerRecord&)>& change) {
-  FileLock lock(player_file, clock);
+  std::optional<FileLock> lock(std::in_place, player_file, clock);
   RecordFile file(find_existing(player_file), RecordFile::Mode::kReadWrite);
-  const uint64_t size = file.size();
-  std::vector<uint8_t> bytes(PlayerRecord::kSize);
   std::optional<PlayerRecord> first;
-  for (uint64_t at = 0; at + PlayerRecord::kSize <= size; at += PlayerRecord::kSize) {
-    file.read_at(at, bytes);
-    PlayerRecord record = PlayerRecord::decode(bytes);
-    if (!names_match(record.name, name)) continue;
-    change(record);
-    const auto encoded = record.encode();
-    file.write_at(at, std::vector<uint8_t>(encoded.begin(), encoded.end()));
-    if (!first) first = record;
+  RecordScan scan(file, PlayerRecord::kSize);
+  for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
+    if (!names_match(PlayerRecord::stored_name(bytes), name)) continue;
+    PlayerRecord stored = PlayerRecord::decode(bytes);
+    change(stored);
+    const auto encoded = stored.encode();
+    file.write_at(scan.offset(), std::vector<uint8_t>(encoded.begin(), encoded.end()));
+    if (!first) first = stored;
   }
+  lock.reset();
   if (first) file.sync();
   return first;
 }

@@ -91,8 +91,23 @@ std::array<uint8_t, PlayerRecord::kSize> PlayerRecord::encode() const {
   return out;
 }
 
+std::string_view PlayerRecord::stored_name(std::span<const uint8_t> bytes) {
+  const std::size_t length = std::min<std::size_t>(bytes[0], kNameCapacity);
+  return std::string_view(reinterpret_cast<const char*>(bytes.data() + 1), length);
+}
+
+// Compared in place: a scan of the player file asks this of every record.
 bool names_match(std::string_view a, std::string_view b) {
-  return upper_case(a) == upper_case(b);
+  a = a.substr(0, Text::kMaxLength);  // as far as a text holds
+  b = b.substr(0, Text::kMaxLength);
+  if (a.size() != b.size()) return false;
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace mox

@@ -35,6 +35,8 @@ struct PlayerRecord {
   static constexpr uint8_t kFemale = 5;
 
   static PlayerRecord decode(std::span<const uint8_t> bytes);
+  // The name in a record's bytes, as decode would give it, without the rest.
+  static std::string_view stored_name(std::span<const uint8_t> bytes);
   std::array<uint8_t, kSize> encode() const;
 
   std::array<uint8_t, kSize> raw{};

@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
+#include "platform/record_scan.h"
 #include "text/number_format.h"
 
 namespace mox {
@@ -18,33 +19,33 @@ struct Found {
   VisitorRecord record;
 };
 
+// Read in large blocks; only the record found is decoded.
 template <typename Matches>
 std::optional<Found> find_record(const RecordFile& file, Matches matches) {
-  const uint64_t size = file.size();
-  std::vector<uint8_t> bytes(VisitorRecord::kSize);
-  // A last record cut short fails as reading past the end of the file does.
-  for (uint64_t at = 0; at < size; at += VisitorRecord::kSize) {
-    file.read_at(at, bytes);
-    VisitorRecord record = VisitorRecord::decode(bytes);
-    if (matches(record.name)) return Found{at, record};
+  RecordScan scan(file, VisitorRecord::kSize);
+  for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
+    if (matches(VisitorRecord::stored_name(bytes))) {
+      return Found{scan.offset(), VisitorRecord::decode(bytes)};
+    }
   }
+  // A last record cut short fails as reading past the end of the file does.
+  if (scan.cut_short()) fail_file_operation(0, "read", file.path() + " (record past the end)");
   return std::nullopt;
 }
 
 std::optional<Found> find_by_exact_name(const RecordFile& file, const Text& name) {
-  return find_record(file, [&](const Text& stored) { return stored == name; });
+  return find_record(file, [&](std::string_view stored) { return stored == name.view(); });
 }
 
 // Another player's record is looked up by a name from the host's player
 // file, whose case the module does not trust.
 std::optional<Found> find_by_name(const RecordFile& file, std::string_view name) {
-  return find_record(file, [&](const Text& stored) { return names_match(stored, name); });
+  return find_record(file, [&](std::string_view stored) { return names_match(stored, name); });
 }
 
 void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record) {
   const auto encoded = record.encode();
   file.write_at(offset, std::vector<uint8_t>(encoded.begin(), encoded.end()));
-  file.sync();
 }
 
 }  // namespace
@@ -62,9 +63,11 @@ void daily_rollover(Visit& visit) {
   visit.day_rolled_over = true;
 }
 
+// The lock is let go before a write is flushed to the disk: other nodes see
+// the record at once either way, and the flush can take longer than the rest.
 void load_visitor(Visit& visit) {
   const std::string path = find_existing(visit.module_file(kVisitorFileName));
-  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
+  std::optional<FileLock> lock(std::in_place, visit.module_file(kVisitorFileName), visit.clock);
   RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
   if (auto found = find_by_exact_name(file, visit.player.name)) {
     visit.visitor = found->record;
@@ -83,12 +86,14 @@ void load_visitor(Visit& visit) {
   visit.visitor = created;
   visit.contract_at_load = Text();
   write_record(file, file.size(), created);
+  lock.reset();
+  file.sync();
   visit.road_event_due = visit.random(10) == 9;
 }
 
 void save_visitor(Visit& visit) {
   const std::string path = find_existing(visit.module_file(kVisitorFileName));
-  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
+  std::optional<FileLock> lock(std::in_place, visit.module_file(kVisitorFileName), visit.clock);
   RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
   VisitorRecord to_write = visit.visitor;
   const auto stored = find_by_exact_name(file, visit.visitor.name);
@@ -98,6 +103,8 @@ void save_visitor(Visit& visit) {
   // A record that vanished (mox.pd replaced during the visit) is written anew
   // rather than losing the visit.
   write_record(file, stored ? stored->offset : file.size(), to_write);
+  lock.reset();
+  file.sync();
 }
 
 bool visitor_exists(Visit& visit, std::string_view name) {

@@ -28,6 +28,11 @@ VisitorRecord VisitorRecord::decode(std::span<const uint8_t> bytes) {
   return r;
 }
 
+std::string_view VisitorRecord::stored_name(std::span<const uint8_t> bytes) {
+  const std::size_t length = std::min<std::size_t>(bytes[0], kTextCapacity);
+  return std::string_view(reinterpret_cast<const char*>(bytes.data() + 1), length);
+}
+
 std::array<uint8_t, VisitorRecord::kSize> VisitorRecord::encode() const {
   std::array<uint8_t, kSize> out = raw;
   const std::span<uint8_t> b(out);

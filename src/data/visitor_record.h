@@ -24,6 +24,8 @@ struct VisitorRecord {
   static constexpr std::size_t kSize = 777;
 
   static VisitorRecord decode(std::span<const uint8_t> bytes);
+  // The name in a record's bytes, as decode would give it, without the rest.
+  static std::string_view stored_name(std::span<const uint8_t> bytes);
   std::array<uint8_t, kSize> encode() const;
 
   std::array<uint8_t, kSize> raw{};

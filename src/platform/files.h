@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,24 @@ namespace mox {
 
 // True for an existing regular file; a directory of that name does not count.
 bool file_exists(const std::string& path);
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_s = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of an existing regular file; nothing for anything else.
+std::optional<FileStamp> file_stamp(const std::string& path);
+
+// True when the file was last changed long enough ago that a further change
+// must give it another modification time (file systems keep the time
+// coarsely, to two seconds on a DOS one).
+bool stamp_settled(const FileStamp& stamp);
 
 // Deletes the file if it exists; a missing file is no error.
 void delete_file(const std::string& path);

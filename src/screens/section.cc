@@ -13,18 +13,42 @@ bool is_head(const std::string& line) {
   return line.starts_with("@#");
 }
 
+// The display file's lines, read once and kept while the file keeps its
+// stamp, so a section costs one look at the file rather than a read of it;
+// a sysop's edit shows at the next section. A file changed only just now
+// is read again each time, since a second change might keep its stamp.
+// Null when there is no such file.
+const std::vector<std::string>* display_lines(const std::string& path) {
+  struct Kept {
+    std::string path;
+    FileStamp stamp;
+    bool settled = false;
+    std::vector<std::string> lines;
+  };
+  static Kept kept;
+  const std::optional<FileStamp> stamp = file_stamp(path);
+  if (!stamp) return nullptr;
+  if (kept.settled && kept.path == path && kept.stamp == *stamp) return &kept.lines;
+  kept.settled = false;
+  kept.lines = read_text_lines(path);
+  kept.path = path;
+  kept.stamp = *stamp;
+  kept.settled = stamp_settled(*stamp);
+  return &kept.lines;
+}
+
 }  // namespace
 
 void show_section(Visit& visit, std::string_view name) {
   if (visit.random(80) == 42) ruffles_sign(visit);
   visit.io.clear_screen();
-  const std::string path = find_existing(visit.module_file(kDisplayFileName));
-  if (!file_exists(path)) {
+  const std::vector<std::string>* kept =
+      display_lines(find_existing(visit.module_file(kDisplayFileName)));
+  if (kept == nullptr) {
     visit.io.write_line("`)MOX.PHE MISSING ERROR!  ALERT SYSOP!");
     return;
   }
-  // Read fresh on every call, so the sysop may edit the file during a visit.
-  const std::vector<std::string> lines = read_text_lines(path);
+  const std::vector<std::string>& lines = *kept;
   const std::string head = "@#" + upper_case(name).str();
   const std::size_t count = lines.size();
   bool found = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <random>
@@ -11,6 +12,7 @@
 #include "base/ending.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
+#include "platform/record_scan.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -132,6 +134,72 @@ TEST_F(PlayerFileTest, RewriteReplacesEveryMatchInPlaceAndNothingElse) {
   PlayerRecord stranger = make_player("Carol");
   rewrite_player(file, stranger, clock);
   EXPECT_EQ(read_file(file), after);
+}
+
+// The file is read in blocks (RecordScan::kBlockBytes): records on either side of
+// a block's end and in the last, shorter block are found and rewritten where
+// they lie.
+TEST_F(PlayerFileTest, AFileOfManyBlocksIsFoundAndRewrittenThroughout) {
+  const std::size_t per_block = RecordScan::kBlockBytes / PlayerRecord::kSize;
+  const std::size_t count = 2 * per_block + 10;
+  std::vector<PlayerRecord> players;
+  for (std::size_t i = 0; i < count; ++i)
+    players.push_back(make_player(("Filler " + std::to_string(i)).c_str()));
+  const std::size_t twins[] = {per_block - 1, per_block, count - 1};
+  for (const std::size_t at : twins)
+    players[at] = make_player("Twin");
+  players[per_block + 1] = make_player("Edge");
+  write_players(file, players);
+
+  EXPECT_EQ(player_index(file, "edge", clock), static_cast<int32_t>(per_block + 1));
+  EXPECT_EQ(player_index(file, "Twin", clock), static_cast<int32_t>(per_block - 1));
+  EXPECT_EQ(player_index(file, "Filler " + std::to_string(count - 2), clock),
+            static_cast<int32_t>(count - 2));
+  const std::string before = read_file(file);
+  PlayerRecord twin = *find_player(file, "TWIN", clock);
+  twin.gold = 4242;
+  rewrite_player(file, twin, clock);
+  const auto twin_bytes = twin.encode();
+  const std::string written(twin_bytes.begin(), twin_bytes.end());
+  const std::string after = read_file(file);
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool is_twin = std::find(std::begin(twins), std::end(twins), i) != std::end(twins);
+    const std::string record = after.substr(i * PlayerRecord::kSize, PlayerRecord::kSize);
+    if (record != before.substr(i * PlayerRecord::kSize, PlayerRecord::kSize)) ++changed;
+    if (is_twin) {
+      EXPECT_EQ(record, written) << i;
+    }
+  }
+  EXPECT_EQ(changed, std::size(twins));
+
+  // Cut inside the last block: whole records before the cut are still found.
+  write_file(file, after.substr(0, after.size() - 100));
+  EXPECT_EQ(player_index(file, "Twin", clock), static_cast<int32_t>(per_block - 1));
+  EXPECT_THROW(player_index(file, "Nobody", clock), RuntimeError);
+}
+
+TEST(PlayerNames, MatchIgnoringTheCaseOfAToZOnly) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool match;
+  } cases[] = {
+      {"Alice", "aLICE", true},
+      {"Alice", "Alic", false},
+      {"", "", true},
+      {"[x]", "{X}", false},
+      {"Bob 2", "BOB 2", true},
+      {"\x84t\xe9", "\x84T\xe9", true},
+      {"\x84t\xe9", "\x8et\xe9", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(names_match(c.a, c.b), c.match);
+  }
+  // Texts hold 255 characters: what lies beyond them is not compared.
+  EXPECT_TRUE(names_match(std::string(255, 'a') + "x", std::string(255, 'A') + "yz"));
 }
 
 TEST_F(PlayerFileTest, SearchOffersPartialMatchesInFileOrder) {

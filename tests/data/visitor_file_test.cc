@@ -11,6 +11,7 @@
 #include "base/ending.h"
 #include "platform/files.h"
 
+#include "platform/record_scan.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -215,6 +216,28 @@ TEST_F(VisitorFileTest, AContractCarriedOutIsClearedOnSave) {
   visit.visitor.assassin_message = Text();
   save_visitor(visit);
   EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
+}
+
+// mox.pd is read in blocks (RecordScan::kBlockBytes); the caller's record just
+// past the end of the first block is found and written back where it lies.
+TEST_F(VisitorFileTest, ARecordPastTheFirstBlockIsFoundAndSavedInPlace) {
+  const std::size_t per_block = RecordScan::kBlockBytes / VisitorRecord::kSize;
+  std::vector<VisitorRecord> visitors;
+  for (std::size_t i = 0; i < per_block + 5; ++i)
+    visitors.push_back(known(("Filler " + std::to_string(i)).c_str(), "08/05/1995", 1));
+  visitors[per_block] = known("Alice", "08/05/1995", 321);
+  write_visitors(module_file("mox.pd"), visitors);
+  const std::string before = read_file(module_file("mox.pd"));
+  load_visitor(visit);
+  EXPECT_EQ(visit.visitor.treasury, 321);
+  visit.visitor.treasury = 654;
+  save_visitor(visit);
+  const std::string after = read_file(module_file("mox.pd"));
+  ASSERT_EQ(after.size(), before.size());
+  const std::size_t at = per_block * VisitorRecord::kSize;
+  EXPECT_EQ(after.substr(0, at), before.substr(0, at));
+  EXPECT_EQ(after.substr(at + VisitorRecord::kSize), before.substr(at + VisitorRecord::kSize));
+  EXPECT_EQ(stored_visitors()[per_block].treasury, 654);
 }
 
 TEST_F(VisitorFileTest, ACutShortFileFailsAsAReadPastTheEnd) {

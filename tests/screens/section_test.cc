@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "support/matchers.h"
 #include "support/visit_fixture.h"
 
@@ -50,6 +53,43 @@ TEST_F(SectionTest, MissingSectionAndMissingFileAreReported) {
   ::unlink(module_file("MOX.PHE").c_str());
   show_section(visit, "gate");
   EXPECT_EQ(door.output(), "\x1b[2J\x1b[0;5;31mMOX.PHE MISSING ERROR!  ALERT SYSOP!\r\n");
+}
+
+// The display file is read once and kept while its identity, size and
+// modification time stay; a change of any of them is read at the next section.
+TEST_F(SectionTest, TheDisplayFileIsKeptUntilItChanges) {
+  namespace fs = std::filesystem;
+  const std::string path = module_file("MOX.PHE");
+  const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto edit = [&](const std::string& text, fs::file_time_type when) {
+    display(text);
+    fs::last_write_time(path, when);
+  };
+  const auto shown = [&] {
+    door.clear_output();
+    show_section(visit, "a");
+    return door.output();
+  };
+  edit("@#A\r\none\r\n\r\n", an_hour_ago);
+  EXPECT_EQ(shown(), "\x1b[2Jone\r\n");
+  // Changed in place behind the program's back, with size and time as they were.
+  edit("@#A\r\ntwo\r\n\r\n", an_hour_ago);
+  EXPECT_EQ(shown(), "\x1b[2Jone\r\n");
+  edit("@#A\r\ntwo\r\n\r\n", an_hour_ago + std::chrono::seconds(1));
+  EXPECT_EQ(shown(), "\x1b[2Jtwo\r\n");
+  edit("@#A\r\nthree\r\n\r\n", an_hour_ago + std::chrono::seconds(1));
+  EXPECT_EQ(shown(), "\x1b[2Jthree\r\n");
+  // A file replaced by another of the same size and time is another file.
+  write_file(path + ".new", "@#A\r\nfour!\r\n\r\n");
+  fs::last_write_time(path + ".new", an_hour_ago + std::chrono::seconds(1));
+  fs::rename(path + ".new", path);
+  EXPECT_EQ(shown(), "\x1b[2Jfour!\r\n");
+  // One changed just now may change again within the same tick of its clock.
+  const auto now = fs::file_time_type::clock::now();
+  edit("@#A\r\nfive\r\n\r\n", now);
+  EXPECT_EQ(shown(), "\x1b[2Jfive\r\n");
+  edit("@#A\r\nsix!\r\n\r\n", now);
+  EXPECT_EQ(shown(), "\x1b[2Jsix!\r\n");
 }
 
 TEST_F(SectionTest, AFileInOtherCaseIsFound) {

@@ -2,9 +2,9 @@
 
 #include <poll.h>
 
-#include <iterator>
+#include <algorithm>
+#include <bit>
 #include <utility>
-#include <vector>
 
 namespace mox {
 
@@ -31,21 +31,36 @@ EmulatedPc::EmulatedPc() {
 }
 
 Uart8250& EmulatedPc::plug_uart(uint16_t base, int irq, std::unique_ptr<LineDevice> line) {
-  Slot& slot = uarts_[base];
-  slot.irq = irq;
-  slot.uart = std::make_unique<Uart8250>(std::move(line));
+  unplug_uart(base);
+  const auto at = std::find_if(uarts_.begin(), uarts_.end(),
+                               [base](const Slot& slot) { return slot.base > base; });
+  Slot& slot = *uarts_.insert(at, Slot{base, irq, std::make_unique<Uart8250>(std::move(line))});
+  slot.uart->report_line_changes_to(&lines_changed_);
+  lines_changed_ = rewired_ = true;
   update_requests();
   return *slot.uart;
 }
 
 void EmulatedPc::unplug_uart(uint16_t base) {
-  uarts_.erase(base);
+  std::erase_if(uarts_, [base](const Slot& slot) { return slot.base == base; });
+  lines_changed_ = rewired_ = true;
   update_requests();
 }
 
 Uart8250* EmulatedPc::uart(uint16_t base) {
-  const auto found = uarts_.find(base);
-  return found == uarts_.end() ? nullptr : found->second.uart.get();
+  for (Slot& slot : uarts_) {
+    if (slot.base == base) return slot.uart.get();
+  }
+  return nullptr;
+}
+
+// The UART with the highest base address at or below the port, if the port
+// is one of its eight.
+EmulatedPc::Slot* EmulatedPc::slot_for(uint16_t port) {
+  for (auto slot = uarts_.rbegin(); slot != uarts_.rend(); ++slot) {
+    if (slot->base <= port) return port < slot->base + 8 ? &*slot : nullptr;
+  }
+  return nullptr;
 }
 
 uint8_t EmulatedPc::in(uint16_t port) {
@@ -54,9 +69,8 @@ uint8_t EmulatedPc::in(uint16_t port) {
     value = master_.read(port - kMasterPic);
   } else if (port == kSlavePic || port == kSlavePic + 1) {
     value = slave_.read(port - kSlavePic);
-  } else if (auto above = uarts_.upper_bound(port); above != uarts_.begin()) {
-    const auto& [base, slot] = *std::prev(above);
-    if (port < base + 8) value = slot.uart->read(port - base);
+  } else if (Slot* slot = slot_for(port)) {
+    value = slot->uart->read(port - slot->base);
   }
   update_requests();
   deliver();
@@ -68,9 +82,9 @@ void EmulatedPc::out(uint16_t port, uint8_t value) {
     master_.write(port - kMasterPic, value);
   } else if (port == kSlavePic || port == kSlavePic + 1) {
     slave_.write(port - kSlavePic, value);
-  } else if (auto above = uarts_.upper_bound(port); above != uarts_.begin()) {
-    const auto& [base, slot] = *std::prev(above);
-    if (port < base + 8) slot.uart->write(port - base, value);
+    lines_changed_ = true;
+  } else if (Slot* slot = slot_for(port)) {
+    slot->uart->write(port - slot->base, value);
   }
   update_requests();
   deliver();
@@ -85,19 +99,34 @@ void EmulatedPc::enable_interrupts() {
   deliver();
 }
 
-// Line 2 of the master is the slave's output; a UART wired to line 2 reaches nothing.
-void EmulatedPc::update_requests() {
-  std::array<bool, 16> levels{};
-  for (const auto& [base, slot] : uarts_) {
-    if (slot.irq >= 0 && slot.irq < 16 && slot.uart->interrupt_line()) levels[slot.irq] = true;
+// Line 2 of the master is the slave's output; a UART wired to line 2 reaches
+// nothing. Only the lines whose UARTs' outputs moved are set anew (all of them
+// after a change of wiring), which leaves the controllers as setting every
+// line at every port access would.
+void EmulatedPc::set_lines() {
+  unsigned moved = rewired_ ? 0xFFFFu : 0u;
+  for (Slot& slot : uarts_) {
+    const bool level = slot.uart->interrupt_line();
+    if (level == slot.level) continue;
+    slot.level = level;
+    if (slot.irq >= 0 && slot.irq < 16) moved |= 1u << slot.irq;
   }
-  for (int line = 0; line < 8; ++line)
-    slave_.set_line(line, levels[8 + line]);
-  for (int line = 0; line < 8; ++line)
-    master_.set_line(line, line == 2 ? slave_.request().has_value() : levels[line]);
+  lines_changed_ = rewired_ = false;
+  for (unsigned rest = moved; rest != 0; rest &= rest - 1) {
+    const int irq = std::countr_zero(rest);
+    bool level = false;
+    for (const Slot& slot : uarts_)
+      level = level || (slot.irq == irq && slot.level);
+    if (irq >= 8) {
+      slave_.set_line(irq - 8, level);
+    } else if (irq != 2) {
+      master_.set_line(irq, level);
+    }
+  }
+  master_.set_line(2, slave_.request().has_value());
 }
 
-void EmulatedPc::deliver() {
+void EmulatedPc::deliver_pending() {
   for (int count = 0; count < kDeliveryLimit; ++count) {
     if (!interrupts_enabled_ || in_handler_) return;
     update_requests();
@@ -108,6 +137,7 @@ void EmulatedPc::deliver() {
       const std::optional<int> slave_line = slave_.request();
       if (!slave_line) continue;
       number = slave_.acknowledge(*slave_line);
+      lines_changed_ = true;
     }
     InterruptHandler* handler = vectors_[number];
     // The processor enters a handler with interrupts disabled; its return
@@ -124,7 +154,7 @@ void EmulatedPc::run() {
   for (int count = 0; count < kStepLimit; ++count) {
     deliver();
     bool moved = false;
-    for (auto& [base, slot] : uarts_)
+    for (Slot& slot : uarts_)
       moved = slot.uart->step() || moved;
     update_requests();
     if (!moved) break;
@@ -133,23 +163,23 @@ void EmulatedPc::run() {
 }
 
 void EmulatedPc::poll_lines() {
-  for (auto& [base, slot] : uarts_)
+  for (Slot& slot : uarts_)
     slot.uart->sample_line();
   update_requests();
   run();
-  for (auto& [base, slot] : uarts_)
+  for (Slot& slot : uarts_)
     slot.uart->flush_line();
 }
 
 void EmulatedPc::send_lines() {
   run();
-  for (auto& [base, slot] : uarts_)
+  for (Slot& slot : uarts_)
     slot.uart->flush_line();
 }
 
 void EmulatedPc::pass_time(int ms) {
   std::vector<struct pollfd> lines;
-  for (auto& [base, slot] : uarts_) {
+  for (Slot& slot : uarts_) {
     if (LineDevice* line = slot.uart->line()) lines.push_back({line->input_fd(), POLLIN, 0});
   }
   ::poll(lines.data(), lines.size(), ms);
@@ -158,7 +188,7 @@ void EmulatedPc::pass_time(int ms) {
 
 void EmulatedPc::drain_lines() {
   run();
-  for (auto& [base, slot] : uarts_)
+  for (Slot& slot : uarts_)
     slot.uart->drain_line();
 }
 

@@ -11,8 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "door/serial/pic_8259.h"
 #include "door/serial/uart_8250.h"
@@ -90,16 +90,34 @@ class EmulatedPc {
   };
 
   struct Slot {
+    uint16_t base;
     int irq;
     std::unique_ptr<Uart8250> uart;
+    bool level = false;  // the UART's interrupt output as the controllers last saw it
   };
 
-  void update_requests();
-  void deliver();
+  // The UART whose eight ports hold `port`, if any.
+  Slot* slot_for(uint16_t port);
+  // Brings the controllers' request lines up to date with the UARTs'
+  // outputs and the slave's output. Asked after every port access, so it
+  // costs nothing unless one of them moved.
+  void update_requests() {
+    if (lines_changed_) set_lines();
+  }
+  void set_lines();
+  // Runs the handlers of the requests the processor would take now.
+  void deliver() {
+    if (interrupts_enabled_ && !in_handler_) deliver_pending();
+  }
+  void deliver_pending();
 
   Pic8259 master_{kMasterVectors, kMasterMask};
   Pic8259 slave_{kSlaveVectors, kSlaveMask};
-  std::map<uint16_t, Slot> uarts_;
+  std::vector<Slot> uarts_;  // in order of base address
+  // A UART's output or the slave's registers changed, so the lines may have to move.
+  bool lines_changed_ = true;
+  // A UART came or went: every line is set anew.
+  bool rewired_ = true;
   std::array<InterruptHandler*, 256> vectors_{};
   std::array<std::unique_ptr<Unclaimed>, 16> unclaimed_;
   bool interrupts_enabled_ = true;

@@ -42,21 +42,6 @@ void Pic8259::write(int offset, uint8_t value) {
   }
 }
 
-void Pic8259::set_line(int line, bool level) {
-  const bool was = (levels_ & bit(line)) != 0;
-  if (level && !was) requested_ |= bit(line);
-  if (!level) requested_ = static_cast<uint8_t>(requested_ & ~bit(line));
-  levels_ = static_cast<uint8_t>(level ? levels_ | bit(line) : levels_ & ~bit(line));
-}
-
-std::optional<int> Pic8259::request() const {
-  for (int line = 0; line < 8; ++line) {
-    if (in_service_ & bit(line)) return std::nullopt;  // it and all below it wait
-    if ((requested_ & bit(line)) && !(mask_ & bit(line))) return line;
-  }
-  return std::nullopt;
-}
-
 uint8_t Pic8259::acknowledge(int line) {
   requested_ = static_cast<uint8_t>(requested_ & ~bit(line));
   in_service_ |= bit(line);

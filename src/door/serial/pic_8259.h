@@ -6,6 +6,7 @@
 // Re-initialisation (ICW1-ICW4) is not offered: nothing in this program does it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -22,9 +23,22 @@ class Pic8259 {
   // offset 1 the mask.
   void write(int offset, uint8_t value);
 
-  void set_line(int line, bool level);
+  void set_line(int line, bool level) {
+    const uint8_t line_bit = static_cast<uint8_t>(1u << line);
+    if (level && !(levels_ & line_bit)) requested_ |= line_bit;  // a rising edge is latched
+    if (!level) requested_ = static_cast<uint8_t>(requested_ & ~line_bit);
+    levels_ = static_cast<uint8_t>(level ? levels_ | line_bit : levels_ & ~line_bit);
+  }
   // The line the processor would be interrupted for now, if any.
-  std::optional<int> request() const;
+  std::optional<int> request() const {
+    const unsigned pending = requested_ & ~mask_ & 0xFFu;
+    if (pending == 0) return std::nullopt;
+    const int line = std::countr_zero(pending);
+    // A line in service holds back itself and every line below it in priority.
+    const unsigned same_or_higher = (2u << line) - 1;
+    if (in_service_ & same_or_higher) return std::nullopt;
+    return line;
+  }
   // The processor takes the request on `line`: it moves to in-service, and
   // the vector is the answer.
   uint8_t acknowledge(int line);

@@ -31,7 +31,24 @@ Uart8250::~Uart8250() {
   flush_line();
 }
 
+// Reading the interrupt enable, line control, modem control and scratch
+// registers changes nothing; writing the line control or scratch register
+// raises or ends no interrupt.
 uint8_t Uart8250::read(int offset) {
+  const uint8_t value = read_register(offset);
+  if (offset == kData || offset == kInterruptId || offset == kLineStatus ||
+      offset == kModemStatus) {
+    refresh_interrupt_line();
+  }
+  return value;
+}
+
+void Uart8250::write(int offset, uint8_t value) {
+  write_register(offset, value);
+  if (offset != kLineControl && offset != kScratch) refresh_interrupt_line();
+}
+
+uint8_t Uart8250::read_register(int offset) {
   const bool latch = (line_control_ & kDivisorLatch) != 0;
   switch (offset) {
     case kData:
@@ -65,7 +82,7 @@ uint8_t Uart8250::read(int offset) {
   }
 }
 
-void Uart8250::write(int offset, uint8_t value) {
+void Uart8250::write_register(int offset, uint8_t value) {
   const bool latch = (line_control_ & kDivisorLatch) != 0;
   switch (offset) {
     case kData:
@@ -124,8 +141,16 @@ uint8_t Uart8250::modem_status() const {
                               (inputs_.ring ? 0x40 : 0) | (inputs_.dcd ? 0x80 : 0));
 }
 
-bool Uart8250::interrupt_line() const {
-  return (modem_control_ & kOut2) && !(interrupt_id() & 0x01);
+void Uart8250::refresh_interrupt_line() {
+  // Some enabled condition is pending, whichever identification it gives.
+  const unsigned pending = (line_errors_ != 0 ? kLineStatusChange : 0u) |
+                           (data_ready_ ? kReceivedData : 0u) |
+                           (transmit_interrupt_ ? kTransmitterEmpty : 0u) |
+                           (modem_deltas_ != 0 ? kModemStatusChange : 0u);
+  const bool level = (modem_control_ & kOut2) && (pending & interrupt_enable_) != 0;
+  if (level == interrupt_line_) return;
+  interrupt_line_ = level;
+  if (line_moved_ != nullptr) *line_moved_ = true;
 }
 
 void Uart8250::apply_line_settings() {
@@ -161,6 +186,7 @@ void Uart8250::sample_line() {
   if (inputs_.ring && !now.ring) modem_deltas_ |= 0x04;
   if (now.dcd != inputs_.dcd) modem_deltas_ |= 0x08;
   inputs_ = now;
+  refresh_interrupt_line();
 }
 
 bool Uart8250::step() {
@@ -178,6 +204,7 @@ bool Uart8250::step() {
     data_ready_ = true;
     moved = true;
   }
+  if (moved) refresh_interrupt_line();
   return moved;
 }
 
@@ -193,6 +220,7 @@ void Uart8250::drain_line() {
 
 void Uart8250::raise_line_condition(uint8_t bits) {
   line_errors_ |= bits & 0x1E;
+  refresh_interrupt_line();
 }
 
 }  // namespace mox

@@ -46,8 +46,12 @@ class Uart8250 {
   uint8_t read(int offset);
   void write(int offset, uint8_t value);
 
-  // The chip's interrupt output as it reaches the bus: gated by OUT2.
-  bool interrupt_line() const;
+  // The chip's interrupt output as it reaches the bus: gated by OUT2. Worked
+  // out after every change of the chip's state, since it is asked far more
+  // often than it changes.
+  bool interrupt_line() const { return interrupt_line_; }
+  // `flag` is set whenever the interrupt output changes (null: nobody is told).
+  void report_line_changes_to(bool* flag) { line_moved_ = flag; }
 
   // Reads the modem inputs and whatever has arrived on the line.
   void sample_line();
@@ -64,6 +68,9 @@ class Uart8250 {
   void raise_line_condition(uint8_t bits);
 
  private:
+  uint8_t read_register(int offset);
+  void write_register(int offset, uint8_t value);
+  void refresh_interrupt_line();
   uint8_t interrupt_id() const;
   uint8_t modem_status() const;
   void apply_line_settings();
@@ -89,6 +96,8 @@ class Uart8250 {
   uint16_t applied_divisor_ = 0;
   uint8_t applied_format_ = 0;
   uint8_t applied_outputs_ = 0x03;  // Linux raises DTR and RTS when it opens a tty
+  bool interrupt_line_ = false;
+  bool* line_moved_ = nullptr;
 };
 
 }  // namespace mox
