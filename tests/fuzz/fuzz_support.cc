@@ -3,19 +3,29 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace mox::fuzz {
 
 const std::string& scratch_dir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/mox-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr) fail("no scratch folder");
-    return std::string(made);
+  // Kept to the very end of the process (never destroyed), so the exit
+  // handler that removes the folder can still name it.
+  static const std::string* const dir = [] {
+    // Memory-backed when the machine has it: a disk file truncated and
+    // rewritten on every run is flushed on close and slows the run a hundredfold.
+    std::string pattern =
+        ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/mox-fuzz-XXXXXX" : "/tmp/mox-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) fail("no scratch folder");
+    const std::string* made = new std::string(pattern);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*dir, ignored);
+    });
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 void write_file(const std::string& path, std::string_view bytes) {

@@ -15,7 +15,8 @@
 
 namespace mox::fuzz {
 
-// A folder of this process, made on first use and reused by every run.
+// A folder of this process, made on first use and reused by every run (left
+// behind only when a run crashes).
 const std::string& scratch_dir();
 
 void write_file(const std::string& path, std::string_view bytes);
