@@ -118,13 +118,13 @@ void Caller::answer(const std::string& keys) {
     stopped_ = true;
     if (stop_mid_line_ && at_line_prompt_) {
       const std::string part = keys.substr(0, keys.find('\r'));
-      (void)::write(socket_, part.data(), part.size());
+      (void)::send(socket_, part.data(), part.size(), MSG_NOSIGNAL);
     }
     return;
   }
   ++prompts_;
   from_ = seen.size();
-  (void)::write(socket_, keys.data(), keys.size());
+  (void)::send(socket_, keys.data(), keys.size(), MSG_NOSIGNAL);
 }
 
 void Caller::act_on_prompt() {
@@ -193,7 +193,7 @@ void Caller::release() {
   parked_ = false;
   released_ = true;
   released_at = Clock::now();
-  (void)::write(socket_, "R", 1);
+  (void)::send(socket_, "R", 1, MSG_NOSIGNAL);
 }
 
 void Caller::hang_up() {
