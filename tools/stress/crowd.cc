@@ -36,7 +36,7 @@ bool crowd_part(const Settings& s) {
 
   std::map<std::string, Sums> sums;
   std::vector<std::string> problems;
-  int exits_zero = 0, over_time = 0, visits = 0, smites = 0, lost = 0;
+  int exits_zero = 0, over_time = 0, visits = 0, smites = 0;
   long slowest_end_ms = 0;
   for (int round = 0; round < s.visits; ++round) {
     std::vector<std::unique_ptr<Caller>> callers;
@@ -59,7 +59,6 @@ bool crowd_part(const Settings& s) {
                            c.seen.substr(c.seen.size() > 300 ? c.seen.size() - 300 : 0) + "'");
       }
       if (c.lost()) {
-        ++lost;
         if (problems.size() < 5)
           problems.push_back("node " + std::to_string(node) + ": " + c.problem + " after '" +
                              c.seen.substr(c.seen.size() > 300 ? c.seen.size() - 300 : 0) + "'");
@@ -70,6 +69,7 @@ bool crowd_part(const Settings& s) {
             std::chrono::duration_cast<std::chrono::milliseconds>(c.ended_at - c.released_at)
                 .count());
       }
+      if (c.smitten) ++smites;         // the news item goes out at once
       if (c.exit_code != 0) continue;  // a visit cut short saves nothing
       Sums& sum = sums[player_of(node)];
       if (c.deposited) sum.deposits += c.plan.deposit;
@@ -77,7 +77,6 @@ bool crowd_part(const Settings& s) {
         sum.spent += c.price_paid;
         ++sum.points;
       }
-      if (c.smitten) ++smites;
     }
   }
 
@@ -107,7 +106,8 @@ bool crowd_part(const Settings& s) {
   }
   std::string news_problem;
   int smitten_items = 0;
-  for (const std::string& item : news_items(board, &news_problem))
+  const std::vector<std::string> items = news_items(board, &news_problem);
+  for (const std::string& item : items)
     if (item.find("was SMITTEN by a bank teller") != std::string::npos) ++smitten_items;
   if (smitten_items != smites) {
     problems.push_back(std::to_string(smites) + " news items posted, " +
@@ -124,13 +124,13 @@ bool crowd_part(const Settings& s) {
       "stress crowd: %d nodes x %d visits = %d visits (%d nodes on their own character, %d "
       "sharing one), ends released together: %d exits 0, %d rounds over the 60 s time-out, "
       "slowest end %ld ms; player.dat %zu whole records, %d/%d own characters hold exactly "
-      "their visits' sums; %d news items whole; %zu files left behind: %s\n",
+      "their visits' sums; %zu news items, all whole, %d of them the %d the callers caused; "
+      "%zu files left behind: %s\n",
       s.nodes, s.visits, visits, s.nodes - s.nodes / 4, s.nodes / 4, exits_zero, over_time,
-      slowest_end_ms, board.players().size(), exact, own, smitten_items, left.size(),
-      problems.empty() ? "OK" : "FAILED");
+      slowest_end_ms, board.players().size(), exact, own, items.size(), smitten_items, smites,
+      left.size(), problems.empty() ? "OK" : "FAILED");
   for (const std::string& p : problems)
     std::printf("  %s\n", p.c_str());
-  (void)lost;
   return problems.empty();
 }
 
