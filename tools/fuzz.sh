@@ -11,6 +11,7 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 findings="$build/fuzz-findings"
+rm -rf "$findings"
 mkdir -p "$findings"
 
 total_runs=0

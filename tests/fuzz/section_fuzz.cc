@@ -31,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const RuntimeError&) {
     // A file the program cannot read is the sysop's error to see.
   }
-  // Every line shown ends; the section is either shown or reported missing.
-  const std::string shown = testing::visible(door.output());
-  MOX_FUZZ_CHECK(shown.empty() || shown.ends_with("\r\n"));
+  // Whatever the file holds, every line shown is a whole line.
+  MOX_FUZZ_CHECK(door.output().empty() || door.output().ends_with("\r\n"));
   return 0;
 }
 

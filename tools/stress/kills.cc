@@ -122,8 +122,9 @@ bool kill_part(const Settings& s) {
     stale_locks += locks;
     ++recovery_runs;
     std::vector<std::unique_ptr<Caller>> next;
-    next.push_back(std::make_unique<Caller>(s.mox, board.host(), board.module(), 1,
-                                            plan_for(1, batch), s.seed + batch * 10 + 9));
+    // The same visit as the first whole one, so its length compares.
+    next.push_back(
+        std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, plan_for(1, 0), s.seed));
     run_visits(next, RunOptions{});
     const Caller& c = *next[0];
     // The lock may be met at the start of the visit or at its end: the
