@@ -5,10 +5,11 @@
 # target and the totals; exits 1 when any target found a crash, a leak or a
 # hang (the input that did it is left in BUILD_DIR/fuzz-findings/).
 #
-#   tools/fuzz.sh BUILD_DIR SECONDS
+#   tools/fuzz.sh BUILD_DIR SECONDS [TARGET...]
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
+only=("${@:3}")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 findings="$build/fuzz-findings"
 rm -rf "$findings"
@@ -20,6 +21,7 @@ failed=()
 for program in "$build"/tests/fuzz/fuzz_*; do
   [ -x "$program" ] || continue
   target=${program##*/fuzz_}
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $target "* ]]; then continue; fi
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work"
   log="$build/fuzz-$target.log"

@@ -31,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const RuntimeError&) {
     // A file the program cannot read is the sysop's error to see.
   }
-  // Whatever the file holds, every line shown is a whole line.
-  MOX_FUZZ_CHECK(door.output().empty() || door.output().ends_with("\r\n"));
+  // Whatever the file holds, every line shown is a whole line (after the
+  // screen is cleared, if anything is shown).
+  const std::string& output = door.output();
+  const std::string_view clear = "\x1b[2J";
+  MOX_FUZZ_CHECK(output.starts_with(clear));
+  MOX_FUZZ_CHECK(output.ends_with(clear) || output.ends_with("\r\n"));
   return 0;
 }
 
