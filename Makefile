@@ -2,7 +2,7 @@
 # and one under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test layers test-plain test-sanitized demo bench clean format format-check install
+.PHONY: all build test layers test-plain test-sanitized demo bench stress fuzz clean format format-check install
 
 all: build
 
@@ -51,6 +51,22 @@ install: build
 	@test -n "$(MODULE_DIR)" || { echo "usage: make install MODULE_DIR=/path/to/module"; exit 2; }
 	tools/install.sh build/mox module "$(MODULE_DIR)"
 
+# The real program under load and faults: many nodes at once, kill -9 at
+# random moments, the line dropped at every prompt (tools/stress).
+NODES ?= 16
+VISITS ?= 30
+KILLS ?= 300
+stress: build
+	build/mox-stress --mox build/mox --source . --nodes $(NODES) --visits $(VISITS) --kills $(KILLS)
+
+# Coverage-guided fuzzing of every reader of outside input (clang's libFuzzer
+# with ASan and UBSan); FUZZ_SECONDS per target.
+FUZZ_SECONDS ?= 60
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
@@ -59,4 +75,4 @@ format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

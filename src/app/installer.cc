@@ -97,7 +97,11 @@ void Installer::install_module() {
   for (const std::string& line : lines)
     installed = installed || line == entry;
   if (!installed) {
-    append_to_file(list, join_lines({entry, kInstallerNameLine}), false);
+    // The list is written anew rather than appended to: a last line without
+    // its line end, or a DOS end-of-file mark, would otherwise swallow the
+    // entry.
+    replace_file(list, host_dir_ + "mox.3rd",
+                 join_lines(lines) + join_lines({entry, kInstallerNameLine}));
     post_news(host_dir_, "`9The path to `4G`7ravenholt `9 has been found.");
     io_.write_line("`4G`8ravenholt `0has successfully been installed.");
   } else {

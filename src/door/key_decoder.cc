@@ -52,6 +52,7 @@ std::optional<ConsoleKey> KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
     if (byte != 27) return ConsoleKey{false, byte};
     sequence_.assign(1, static_cast<char>(27));
     esc_at_ms_ = now_ms;
+    last_byte_at_ms_ = now_ms;
     return std::nullopt;
   }
   if (sequence_.size() == 1 && now_ms - esc_at_ms_ >= kEscTimeoutMs) {
@@ -61,15 +62,19 @@ std::optional<ConsoleKey> KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
     return feed(byte, now_ms);
   }
   sequence_ += static_cast<char>(byte);
+  last_byte_at_ms_ = now_ms;
   if (complete(sequence_) || sequence_.size() >= kLongestSequence) return finish();
   return std::nullopt;
 }
 
 std::optional<ConsoleKey> KeyDecoder::expire(int64_t now_ms) {
-  if (sequence_ == "\x1b" && now_ms - esc_at_ms_ >= kEscTimeoutMs) {
-    sequence_.clear();
-    return ConsoleKey{false, 27};
-  }
+  if (sequence_.empty() || now_ms - last_byte_at_ms_ < kEscTimeoutMs) return std::nullopt;
+  // A lone ESC is the Escape key; an unfinished sequence (ESC [ and no more)
+  // is swallowed like any other unknown one, or it would wait for the
+  // sysop's next key and take it.
+  const bool lone_esc = sequence_.size() == 1;
+  sequence_.clear();
+  if (lone_esc) return ConsoleKey{false, 27};
   return std::nullopt;
 }
 

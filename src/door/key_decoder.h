@@ -3,7 +3,8 @@
 // F1-F10 become extended keys 59-68 (from the xterm forms ESC O P..S and
 // ESC [15~..ESC [21~ and the Linux console's ESC [[A..ESC [[E), and every
 // other escape sequence is swallowed. A lone ESC is a key of its own once no
-// further byte has come for kEscTimeoutMs.
+// further byte has come for kEscTimeoutMs; an unfinished sequence after which
+// nothing has come for as long is swallowed.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ class KeyDecoder {
 
   // One byte from the terminal, received at `now_ms`.
   std::optional<ConsoleKey> feed(uint8_t byte, int64_t now_ms);
-  // A lone ESC becomes a key once its time-out has passed.
+  // A lone ESC becomes a key once its time-out has passed; an unfinished
+  // sequence is dropped then.
   std::optional<ConsoleKey> expire(int64_t now_ms);
   bool pending() const { return !sequence_.empty(); }
 
@@ -33,6 +35,7 @@ class KeyDecoder {
 
   std::string sequence_;
   int64_t esc_at_ms_ = 0;
+  int64_t last_byte_at_ms_ = 0;
 };
 
 }  // namespace mox

@@ -69,6 +69,28 @@ TEST_F(InstallerTest, InstallOnceThenRefuseTheSecondTime) {
             "it more than once will not help in the slightest...\n");
 }
 
+TEST_F(InstallerTest, TheEntryGoesOnALineOfItsOwnWhateverTheListEndsWith) {
+  const struct {
+    const char* name;
+    std::string list;
+    std::string kept;
+  } cases[] = {
+      {"a last line without its line end", "other * x\r\nOther", "other * x\r\nOther\r\n"},
+      {"a DOS end-of-file mark", "other * x\r\nOther\r\n\x1a", "other * x\r\nOther\r\n"},
+      {"an empty list", "", ""},
+  };
+  door.type(host + "\r");
+  installer.ask_host_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(host + "3rdparty.dat", c.list);
+    door.type("k");
+    installer.install_module();
+    EXPECT_EQ(read_file(host + "3rdparty.dat"), c.kept + entry() + "\r\n`4G`7ravenholt\r\n");
+    EXPECT_FALSE(file_exists(host + "mox.3rd"));
+  }
+}
+
 TEST_F(InstallerTest, UninstallTakesOutTheEntryAndItsName) {
   write_file(host + "3rdparty.dat", "/bbs/other/igm * x y\r\nOther Place\r\n" + entry() +
                                         "\r\n`4G`7ravenholt\r\nlast\r\n");

@@ -56,6 +56,19 @@ TEST(KeyDecoder, EscTimeOutFromBothSides) {
   EXPECT_EQ(decoder.feed('[', 2100), (ConsoleKey{false, '['}));
 }
 
+TEST(KeyDecoder, AnUnfinishedSequenceIsDroppedAfterTheTimeOut) {
+  KeyDecoder decoder;
+  EXPECT_FALSE(decoder.feed(27, 1000));
+  EXPECT_FALSE(decoder.feed('[', 1010));
+  // The time-out counts from the last byte, so a sequence still arriving is kept.
+  EXPECT_FALSE(decoder.expire(1000 + KeyDecoder::kEscTimeoutMs));
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_FALSE(decoder.expire(1010 + KeyDecoder::kEscTimeoutMs));
+  EXPECT_FALSE(decoder.pending());
+  // The sysop's next key is a key again, not the end of the old sequence.
+  EXPECT_EQ(decoder.feed('a', 2000), (ConsoleKey{false, 'a'}));
+}
+
 TEST(KeyDecoder, AnEndlessSequenceIsCutOff) {
   std::string evil = "\x1b[";
   evil += std::string(100, '1');

@@ -1,0 +1,252 @@
+#include "stress/board.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "data/visitor_record.h"
+
+namespace mox::stress {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The bytes of a player record that belong to a field; the others are the
+// host's and never change.
+bool in_a_field(std::size_t at) {
+  static const std::vector<std::pair<std::size_t, std::size_t>> fields{
+      {0, 72},    {72, 74},   {78, 80},   {80, 82},   {82, 103},  {105, 107}, {107, 109},
+      {109, 113}, {113, 117}, {117, 119}, {119, 121}, {121, 123}, {125, 127}, {127, 129},
+      {131, 152}, {152, 154}, {154, 155}, {156, 158}, {158, 162}, {162, 163}, {163, 164},
+      {170, 171}, {179, 180}, {210, 212}, {212, 214}, {214, 217}, {217, 220}, {229, 231}};
+  for (const auto& [from, to] : fields)
+    if (at >= from && at < to) return true;
+  return false;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+const std::string kNewsRule = "`.                                `2-`0=`2-`0=`2-`0=`2-";
+
+}  // namespace
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+PlayerRecord make_player(const std::string& name) {
+  std::array<uint8_t, PlayerRecord::kSize> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  bytes[0] = static_cast<uint8_t>(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i)
+    bytes[1 + i] = static_cast<uint8_t>(name[i]);
+  for (std::size_t i = 1 + name.size(); i < 72; ++i)
+    bytes[i] = 0;
+  PlayerRecord p = PlayerRecord::decode(bytes);
+  p.hit_points = 50;
+  p.max_hit_points = 50;
+  p.weapon_number = 3;
+  p.weapon_name = "Short Sword";
+  p.forest_fights = 10;
+  p.player_fights = 3;
+  p.gold = 5'000'000;
+  p.bank = 1000;
+  p.defence = 10;
+  p.strength = 20;
+  p.charm = 5;
+  p.seen_barmaid = 0;
+  p.level = 5;
+  p.armour_name = "Leather";
+  p.armour_number = 2;
+  p.dead = 0;
+  p.gems = 3;
+  p.experience = 4000;
+  p.sex = 0;
+  p.heard_bard = 0;
+  p.online = 0;
+  p.skill_class = 1;
+  p.children = 0;
+  p.dragon_kills = 0;
+  p.skill_points = {0, 0, 0};
+  p.skill_uses = {0, 0, 0};
+  p.forest_event = 0;
+  return PlayerRecord::decode(p.encode());
+}
+
+Board::Board(const std::string& source_dir, const std::vector<std::string>& players,
+             const std::vector<std::string>& node_player) {
+  char pattern[] = "/tmp/mox-stress-XXXXXX";
+  root_ = ::mkdtemp(pattern);
+  host_ = root_ + "/host/";
+  module_ = root_ + "/module";
+  fs::create_directories(host_);
+  fs::create_directories(module_);
+  for (const auto& entry : fs::directory_iterator(fs::path(source_dir) / "module"))
+    fs::copy_file(entry.path(), module_ + "/" + entry.path().filename().string());
+  std::string all;
+  for (const std::string& name : players) {
+    originals_.push_back(make_player(name));
+    const auto bytes = originals_.back().encode();
+    all.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  write_file(host_ + "player.dat", all);
+  write_file(host_ + "lognow.txt", "");
+  for (std::size_t i = 0; i < node_player.size(); ++i) {
+    const int node = static_cast<int>(i) + 1;
+    write_file(host_ + "node" + std::to_string(node) + ".dat",
+               "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+    drop_files_[node] = "x\r\n0\r\nx\r\nx\r\n30\r\n" + node_player[i] + "\r\n" + node_player[i] +
+                        "\r\n\r\n1\r\n19200\r\n0\r\nINTERNAL\r\n\r\n";
+    write_file(host_ + "info." + std::to_string(node), drop_files_[node]);
+  }
+}
+
+Board::~Board() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+PlayerRecord Board::original(const std::string& name) const {
+  for (const PlayerRecord& p : originals_)
+    if (p.name == name) return p;
+  return PlayerRecord{};
+}
+
+std::vector<PlayerRecord> Board::players() const {
+  const std::string bytes = read_file(host_ + "player.dat");
+  std::vector<PlayerRecord> out;
+  for (std::size_t at = 0; at + PlayerRecord::kSize <= bytes.size(); at += PlayerRecord::kSize) {
+    out.push_back(PlayerRecord::decode(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()) + at, PlayerRecord::kSize)));
+  }
+  return out;
+}
+
+std::string Board::drop_file(int node) const {
+  return drop_files_.at(node);
+}
+
+std::map<std::string, std::string> Board::files() const {
+  std::map<std::string, std::string> out;
+  for (const std::string& dir : {host_, module_ + "/"}) {
+    for (const auto& entry : fs::directory_iterator(dir))
+      out[entry.path().string()] = read_file(entry.path().string());
+  }
+  return out;
+}
+
+std::vector<std::string> check_whole_files(const Board& board, int nodes) {
+  std::vector<std::string> problems;
+  const std::string players = read_file(board.host() + "player.dat");
+  if (players.size() % PlayerRecord::kSize != 0) {
+    problems.push_back("player.dat is " + std::to_string(players.size()) + " bytes");
+  }
+  std::set<std::string> names;
+  for (const PlayerRecord& p : board.players()) {
+    const PlayerRecord first = board.original(p.name.str());
+    if (first.name.empty()) {
+      problems.push_back("player.dat holds a record named '" + p.name.str() + "'");
+      continue;
+    }
+    names.insert(p.name.str());
+    for (std::size_t i = 0; i < PlayerRecord::kSize; ++i) {
+      if ((i < 72 || !in_a_field(i)) && p.raw[i] != first.raw[i]) {
+        problems.push_back(p.name.str() + "'s byte " + std::to_string(i) + " changed");
+        break;
+      }
+    }
+  }
+  const std::string visitors = read_file(board.module() + "/mox.pd");
+  if (visitors.size() % VisitorRecord::kSize != 0) {
+    problems.push_back("mox.pd is " + std::to_string(visitors.size()) + " bytes");
+  }
+  std::set<std::string> visited;
+  for (std::size_t at = 0; at + VisitorRecord::kSize <= visitors.size();
+       at += VisitorRecord::kSize) {
+    const VisitorRecord v = VisitorRecord::decode(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(visitors.data()) + at, VisitorRecord::kSize));
+    if (!names.contains(v.name.str())) {
+      problems.push_back("mox.pd holds a record named '" + v.name.str() + "'");
+    }
+    if (!visited.insert(v.name.str()).second) {
+      problems.push_back("mox.pd holds two records of " + v.name.str());
+    }
+  }
+  for (int node = 1; node <= nodes; ++node) {
+    const std::vector<std::string> now =
+        lines_of(read_file(board.host() + "info." + std::to_string(node)));
+    const std::vector<std::string> first = lines_of(board.drop_file(node));
+    bool whole = now.size() == first.size();
+    for (std::size_t i = 0; whole && i < now.size(); ++i) {
+      whole = i == 4 ? !now[i].empty() &&
+                           now[i].find_first_not_of("0123456789") == std::string::npos &&
+                           std::stoi(now[i]) <= 30
+                     : now[i] == first[i];
+    }
+    if (!whole) problems.push_back("info." + std::to_string(node) + " is not whole");
+  }
+  std::string news_problem;
+  news_items(board, &news_problem);
+  if (!news_problem.empty()) problems.push_back(news_problem);
+  return problems;
+}
+
+std::vector<std::string> news_items(const Board& board, std::string* problem) {
+  const std::string news = read_file(board.host() + "lognow.txt");
+  if (!news.empty() && !news.ends_with("\r\n")) *problem = "the news ends inside a line";
+  const std::vector<std::string> lines = lines_of(news);
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < lines.size(); i += 2) {
+    if (!lines[i].starts_with("`.  ") || i + 1 >= lines.size() || lines[i + 1] != kNewsRule) {
+      *problem = "news item " + std::to_string(i / 2 + 1) + " is not whole: '" + lines[i] + "'";
+      break;
+    }
+    items.push_back(lines[i].substr(4));
+  }
+  return items;
+}
+
+std::vector<std::string> leftovers(const Board& board) {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(board.host())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "player.dat" || name == "lognow.txt" ||
+        (name.starts_with("node") && name.ends_with(".dat")) ||
+        (name.starts_with("info.") &&
+         name.find_first_not_of("0123456789", 5) == std::string::npos)) {
+      continue;
+    }
+    left.push_back("host/" + name);
+  }
+  for (const auto& entry : fs::directory_iterator(board.module())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "MOX.PHE" || name == "mox.she" || name == "mox.ins" || name == "mox.pd" ||
+        name == "mox.fir") {
+      continue;
+    }
+    left.push_back("module/" + name);
+  }
+  return left;
+}
+
+}  // namespace mox::stress

@@ -1,0 +1,62 @@
+// The board the stress runs play on: a host directory (player.dat, the news,
+// each node's node and drop files) and a module directory, in a scratch
+// folder, and the checks of what the visits leave in them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/player_record.h"
+
+namespace mox::stress {
+
+class Board {
+ public:
+  // `players` are the characters of player.dat, in order; every node from 1
+  // to `nodes` gets its drop file naming `node_player[node - 1]`.
+  Board(const std::string& source_dir, const std::vector<std::string>& players,
+        const std::vector<std::string>& node_player);
+  ~Board();
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  const std::string& host() const { return host_; }  // ends in "/"
+  const std::string& module() const { return module_; }
+
+  // The character as it was first written.
+  PlayerRecord original(const std::string& name) const;
+  std::vector<PlayerRecord> players() const;  // as player.dat holds them now
+  std::string drop_file(int node) const;      // as first written
+
+  // Every file of both directories and its bytes.
+  std::map<std::string, std::string> files() const;
+
+ private:
+  std::string root_, host_, module_;
+  std::vector<PlayerRecord> originals_;
+  std::map<int, std::string> drop_files_;
+};
+
+// A character whose bytes outside its fields carry a pattern, so a byte the
+// program should not have touched shows.
+PlayerRecord make_player(const std::string& name);
+
+// Problems found in the board's files, one text each; empty when all is well.
+// `whole_files` checks: player.dat and mox.pd hold whole records, each
+// character's name and every byte outside the record's fields as first
+// written, one mox.pd record per character at most (and none for a stranger),
+// every info.N whole (the drop file with only its minutes changed), the news
+// made of whole items only.
+std::vector<std::string> check_whole_files(const Board& board, int nodes);
+// Files that are neither the board's own nor the module's: locks and
+// temporary copies left behind.
+std::vector<std::string> leftovers(const Board& board);
+// The news items (their text lines) in order.
+std::vector<std::string> news_items(const Board& board, std::string* problem);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace mox::stress

@@ -1,0 +1,212 @@
+#include "stress/caller.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace mox::stress {
+
+namespace {
+
+// What a caller's screen shows: the text without its ANSI sequences.
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') {
+      out += bytes[i];
+      continue;
+    }
+    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E))
+        ++i;
+    }
+  }
+  return out;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(" \r\n");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+int32_t number_after(const std::string& text, const std::string& before) {
+  const std::size_t at = text.rfind(before);
+  if (at == std::string::npos) return -1;
+  return static_cast<int32_t>(std::atol(text.c_str() + at + before.size()));
+}
+
+// The place whose menu prompt ends the text: the title before "(? for Menu)".
+std::string place_of(const std::string& text) {
+  const std::size_t menu = text.rfind(" (? for Menu)");
+  if (menu == std::string::npos) return {};
+  const std::size_t start = text.find_last_of("\n", menu);
+  std::string title = text.substr(start == std::string::npos ? 0 : start + 1,
+                                  menu - (start == std::string::npos ? 0 : start + 1));
+  const std::size_t first = title.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return title.substr(first, title.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+Caller::Caller(std::string mox, std::string host, std::string module, int node, VisitPlan p,
+               uint64_t seed)
+    : plan(p),
+      mox_(std::move(mox)),
+      host_(std::move(host)),
+      module_(std::move(module)),
+      node_(node),
+      seed_(seed) {}
+
+Caller::~Caller() {
+  if (socket_ >= 0) ::close(socket_);
+  if (child_ > 0 && exit_code < 0) {  // a run cut short leaves no program behind
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+}
+
+void Caller::start() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    problem = "no socket pair";
+    return;
+  }
+  const std::string node = std::to_string(node_);
+  const std::string seed = std::to_string(seed_);
+  started_at = Clock::now();
+  child_ = ::fork();
+  if (child_ == 0) {
+    ::dup2(pair[1], 3);  // dup2 clears close-on-exec on the copy
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setsid();  // no terminal: the console is off
+    ::setenv("MOX_PORT1", "fd:3", 1);
+    ::setenv("MOX_SEED", seed.c_str(), 1);
+    ::unsetenv("MOX_CONSOLE");
+    ::execl(mox_.c_str(), mox_.c_str(), node.c_str(), host_.c_str(), module_.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(pair[1]);
+  socket_ = pair[0];
+  ::fcntl(socket_, F_SETFL, O_NONBLOCK);
+}
+
+void Caller::read_and_answer() {
+  char buffer[8192];
+  bool got = false;
+  for (;;) {
+    const ssize_t n = ::read(socket_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    raw_.append(buffer, static_cast<std::size_t>(n));
+    got = true;
+  }
+  if (!got || parked_ || stopped_ || released_ || lost()) return;
+  seen = visible(raw_);
+  act_on_prompt();
+}
+
+void Caller::answer(const std::string& keys) {
+  if (prompts_ == stop_prompt_) {
+    stopped_ = true;
+    if (stop_mid_line_ && at_line_prompt_) {
+      const std::string part = keys.substr(0, keys.find('\r'));
+      (void)::send(socket_, part.data(), part.size(), MSG_NOSIGNAL);
+    }
+    return;
+  }
+  ++prompts_;
+  from_ = seen.size();
+  (void)::send(socket_, keys.data(), keys.size(), MSG_NOSIGNAL);
+}
+
+void Caller::act_on_prompt() {
+  const std::string text = seen.substr(from_);
+  const std::string end = trimmed(text);
+  at_line_prompt_ = false;
+  if (end.ends_with("<MORE>") || end.ends_with("(press any key)")) return answer(" ");
+  if (end.ends_with("[Y/N]")) return answer("Y");
+  if (end.ends_with(":") && text.find("(1 for all)") != std::string::npos) {
+    at_line_prompt_ = true;
+    if (!deposited) {
+      deposited = true;
+      return answer(std::to_string(plan.deposit) + "\r");
+    }
+    smitten = true;
+    return answer("-5\r");
+  }
+  if (end.ends_with(":") && text.find("write a saying of your own") != std::string::npos) {
+    at_line_prompt_ = true;
+    return answer("Node " + std::to_string(node_) + " was here\r");
+  }
+  if (end.ends_with(":") && text.find("You can afford") != std::string::npos) {
+    at_line_prompt_ = true;
+    if (number_after(text, "You can afford ") < 1) return answer("0\r");
+    bought = true;
+    price_paid = number_after(seen, "for the mere price of ");
+    return answer("1\r");
+  }
+  if (!(end.ends_with(":") && text.find("Your command,") != std::string::npos)) return;
+  const std::string place = place_of(text);
+  if (place == "Gate") return answer("H");
+  if (place == "Guard") return answer("A");
+  if (place == "Courtyard") {
+    if (!market_done_) return answer("P");
+    if (prompts_ == stop_prompt_) return answer("R");
+    parked_ = true;  // the last key: the run releases it
+    return;
+  }
+  const bool smite_due = plan.smite && !smitten;
+  if (place == "Market") {
+    if (plan.deposit > 0 && !deposited) return answer("Y");
+    if (plan.buy && !emporium_visited_) {
+      emporium_visited_ = true;  // one offer per visit, taken or not
+      return answer("E");
+    }
+    if (smite_due) return answer("Y");
+    market_done_ = true;
+    return answer("R");
+  }
+  if (place == "Ye Olde Bank") {
+    if ((plan.deposit > 0 && !deposited) || smite_due) return answer("D");
+    return answer("R");
+  }
+  if (place == "Roscoe's") {
+    if (!offer_asked_) {
+      offer_asked_ = true;
+      return answer("B");
+    }
+    return answer("R");
+  }
+  problem = "unknown prompt at '" + place + "'";
+  ::kill(child_, SIGKILL);  // nothing more to learn from this visit
+}
+
+void Caller::release() {
+  parked_ = false;
+  released_ = true;
+  released_at = Clock::now();
+  (void)::send(socket_, "R", 1, MSG_NOSIGNAL);
+}
+
+void Caller::hang_up() {
+  ::shutdown(socket_, SHUT_RDWR);
+}
+
+bool Caller::reap() {
+  if (exit_code >= 0) return true;
+  int status = 0;
+  if (child_ <= 0 || ::waitpid(child_, &status, WNOHANG) != child_) return false;
+  ended_at = Clock::now();
+  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+}  // namespace mox::stress

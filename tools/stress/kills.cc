@@ -1,0 +1,172 @@
+// kill -9 at random moments: a few nodes at a time start a visit and each is
+// killed at a moment of its own, half of them inside the end of the visit
+// (after its last key, while the records are written). Afterwards every
+// record is as before the visit or as after it, every file whole, and a
+// lock left by a killed node is broken by the next visit, which completes.
+#include <signal.h>
+
+#include <cstdio>
+#include <random>
+
+#include "stress/board.h"
+#include "stress/parts.h"
+#include "stress/run.h"
+
+namespace mox::stress {
+
+namespace {
+
+constexpr int kNodes = 4;
+// A lock is broken as stale after about 3 s; a visit that had to break
+// locks may last this much longer than an ordinary one for each.
+constexpr long kStaleBreakLimitMs = 4'000;
+
+using Clock = Caller::Clock;
+
+long ms_between(Clock::time_point a, Clock::time_point b) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+}
+
+bool is_lock(const std::string& name) {
+  return name.ends_with("player.daX") || name.ends_with("mox.pX");
+}
+
+VisitPlan plan_for(int node, int batch) {
+  VisitPlan plan;
+  plan.deposit = 2 + (node * 17 + batch * 5) % 89;
+  plan.buy = (node + batch) % 2 == 1;
+  plan.smite = (node + batch) % 7 == 0;
+  return plan;
+}
+
+// The record is the one from before the visit, or the one the visit wrote.
+bool before_or_after(const PlayerRecord& now, const PlayerRecord& before, const Caller& c) {
+  if (now.raw == before.raw) return true;
+  const int32_t deposit = c.deposited ? c.plan.deposit : 0;
+  const int32_t spent = c.bought ? c.price_paid : 0;
+  return now.bank == before.bank + deposit && now.gold == before.gold - deposit - spent &&
+         now.skill_uses[1] == before.skill_uses[1] + (c.bought ? 1 : 0);
+}
+
+}  // namespace
+
+bool kill_part(const Settings& s) {
+  std::vector<std::string> names, problems;
+  for (int node = 1; node <= kNodes; ++node)
+    names.push_back("Killed " + std::to_string(node));
+  Board board(s.source, names, names);
+  std::mt19937_64 random(s.seed);
+
+  // A whole visit first, for how long one lasts.
+  long visit_ms = 3000, end_ms = 30;
+  {
+    std::vector<std::unique_ptr<Caller>> one;
+    one.push_back(
+        std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, plan_for(1, 0), s.seed));
+    run_visits(one, RunOptions{});
+    if (one[0]->exit_code != 0) problems.push_back("the first whole visit failed");
+    visit_ms = ms_between(one[0]->started_at, one[0]->ended_at);
+    end_ms = std::max(5L, ms_between(one[0]->released_at, one[0]->ended_at));
+  }
+
+  int kills = 0, in_end = 0, exited_first = 0, stale_locks = 0, recoveries = 0, recovery_runs = 0;
+  long slowest_recovery_ms = 0;
+  for (int batch = 1; kills < s.kills; ++batch) {
+    const std::vector<PlayerRecord> before = board.players();
+    std::vector<std::unique_ptr<Caller>> callers;
+    std::vector<Clock::duration> kill_after(kNodes);
+    std::vector<bool> at_end(kNodes);
+    const int count = std::min(kNodes, s.kills - kills);
+    for (int i = 0; i < count; ++i) {
+      at_end[i] = (kills + i) % 2 == 1;
+      const long range = at_end[i] ? end_ms : visit_ms;
+      kill_after[i] =
+          std::chrono::microseconds(std::uniform_int_distribution<long>(0, range * 1000)(random));
+      callers.push_back(std::make_unique<Caller>(s.mox, board.host(), board.module(), i + 1,
+                                                 plan_for(i + 1, batch), s.seed + batch * 10 + i));
+    }
+    RunOptions options;
+    options.on_pass = [&](std::vector<std::unique_ptr<Caller>>& cs) {
+      const auto now = Clock::now();
+      for (std::size_t i = 0; i < cs.size(); ++i) {
+        Caller& c = *cs[i];
+        if (c.exit_code >= 0) continue;
+        if (c.parked()) c.release();  // each end on its own: the kills make them collide
+        const bool released = c.released_at != Clock::time_point{};
+        const auto from = at_end[i] ? c.released_at : c.started_at;
+        if ((!at_end[i] || released) && now - from >= kill_after[i]) ::kill(c.pid(), SIGKILL);
+      }
+    };
+    run_visits(callers, options);
+    for (int i = 0; i < count; ++i) {
+      const Caller& c = *callers[i];
+      ++kills;
+      if (at_end[i]) ++in_end;
+      if (c.exit_code == 0) ++exited_first;
+      if (c.lost()) problems.push_back("node " + std::to_string(i + 1) + ": " + c.problem);
+      const std::vector<PlayerRecord> now = board.players();
+      if (now.size() != before.size() || !before_or_after(now[i], before[i], c)) {
+        problems.push_back("batch " + std::to_string(batch) + ": " + names[i] +
+                           "'s record is neither as before nor as after the visit");
+      }
+    }
+    for (const std::string& p : check_whole_files(board, kNodes))
+      problems.push_back("batch " + std::to_string(batch) + ": " + p);
+
+    int locks = 0;
+    for (const std::string& l : leftovers(board))
+      locks += is_lock(l) ? 1 : 0;
+    if (locks == 0) continue;
+    // The next visit finds the dead nodes' locks (player.dat's, mox.pd's or
+    // both) and breaks each in turn.
+    stale_locks += locks;
+    ++recovery_runs;
+    std::vector<std::unique_ptr<Caller>> next;
+    // The same visit as the first whole one, so its length compares.
+    next.push_back(
+        std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, plan_for(1, 0), s.seed));
+    run_visits(next, RunOptions{});
+    const Caller& c = *next[0];
+    // The lock may be met at the start of the visit or at its end: the
+    // wait shows as the visit's length beyond an ordinary one.
+    const long took = (ms_between(c.started_at, c.ended_at) - visit_ms) / locks;
+    slowest_recovery_ms = std::max(slowest_recovery_ms, took);
+    if (c.exit_code != 0 || took > kStaleBreakLimitMs) {
+      problems.push_back("batch " + std::to_string(batch) + ": the visit after a stale lock " +
+                         (c.exit_code != 0 ? "failed" : "took " + std::to_string(took) + " ms"));
+    } else {
+      ++recoveries;
+    }
+    for (const std::string& l : leftovers(board))
+      if (is_lock(l)) problems.push_back("batch " + std::to_string(batch) + ": " + l + " stays");
+  }
+
+  // One whole visit on every node: whatever the killed ones left (a
+  // temporary copy of a drop file) is gone afterwards.
+  std::vector<std::unique_ptr<Caller>> last;
+  for (int node = 1; node <= kNodes; ++node)
+    last.push_back(std::make_unique<Caller>(s.mox, board.host(), board.module(), node,
+                                            plan_for(node, 0), s.seed + node));
+  run_visits(last, RunOptions{});
+  for (const auto& c : last)
+    if (c->exit_code != 0) problems.push_back("a visit after the kills failed");
+  for (const std::string& p : check_whole_files(board, kNodes))
+    problems.push_back(p);
+  const std::vector<std::string> left = leftovers(board);
+  for (const std::string& l : left)
+    problems.push_back(l + " left behind");
+
+  std::printf(
+      "stress kills: %d kill -9 (%d inside the end of a visit, %d came after the program had "
+      "ended), %d nodes at a time: every record as before or as after, every file whole; %d "
+      "stale locks left, all broken by the next visit in %d of %d cases (at most %ld ms longer "
+      "than a visit without one, per lock); %zu files left "
+      "behind: %s\n",
+      kills, in_end, exited_first, kNodes, stale_locks, recoveries, recovery_runs,
+      slowest_recovery_ms, left.size(), problems.empty() ? "OK" : "FAILED");
+  for (std::size_t i = 0; i < problems.size() && i < 20; ++i)
+    std::printf("  %s\n", problems[i].c_str());
+  return problems.empty();
+}
+
+}  // namespace mox::stress

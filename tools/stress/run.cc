@@ -1,0 +1,48 @@
+#include "stress/run.h"
+
+#include <poll.h>
+#include <signal.h>
+
+namespace mox::stress {
+
+void release_together(std::vector<std::unique_ptr<Caller>>& callers) {
+  bool all_parked = true, any_parked = false;
+  for (const auto& c : callers) {
+    if (c->exit_code >= 0 || c->lost()) continue;
+    all_parked = all_parked && c->parked();
+    any_parked = any_parked || c->parked();
+  }
+  if (!all_parked || !any_parked) return;
+  for (const auto& c : callers)
+    if (c->parked()) c->release();
+}
+
+bool run_visits(std::vector<std::unique_ptr<Caller>>& callers, const RunOptions& options) {
+  for (const auto& c : callers)
+    c->start();
+  const auto until = Caller::Clock::now() + std::chrono::milliseconds(options.timeout_ms);
+  for (;;) {
+    std::vector<pollfd> fds;
+    for (const auto& c : callers)
+      if (c->exit_code < 0) fds.push_back({c->fd(), POLLIN, 0});
+    if (fds.empty()) return true;
+    ::poll(fds.data(), fds.size(), 10);
+    for (const auto& c : callers) {
+      if (c->exit_code >= 0) continue;
+      c->read_and_answer();
+      c->reap();
+    }
+    if (options.on_pass) {
+      options.on_pass(callers);
+    } else {
+      release_together(callers);
+    }
+    if (Caller::Clock::now() > until) {
+      for (const auto& c : callers)
+        if (c->exit_code < 0 && c->pid() > 0) ::kill(c->pid(), SIGKILL);
+      return false;
+    }
+  }
+}
+
+}  // namespace mox::stress
