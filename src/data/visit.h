@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ struct Visit {
   // The contract the caller's module record held when the visit began; a
   // different one found at the end was placed by another node meanwhile.
   Text contract_at_load;
+  // Where the caller's module record stood in mox.pd when it was loaded, so
+  // the save finds it again without reading the whole file.
+  std::optional<uint64_t> visitor_offset;
 
   int16_t price_mood = 0;  // -99 to 100, drawn once per visit
   bool road_event_due = false;

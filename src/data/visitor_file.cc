@@ -43,6 +43,17 @@ std::optional<Found> find_by_name(const RecordFile& file, std::string_view name)
   return find_record(file, [&](std::string_view stored) { return names_match(stored, name); });
 }
 
+// The record at `offset` if it still holds `name`: mox.pd only grows, but a
+// sysop may have replaced it meanwhile, and then the name is looked for anew.
+std::optional<Found> record_at(const RecordFile& file, std::optional<uint64_t> offset,
+                               const Text& name) {
+  if (!offset || *offset + VisitorRecord::kSize > file.size()) return std::nullopt;
+  std::vector<uint8_t> bytes(VisitorRecord::kSize);
+  file.read_at(*offset, bytes);
+  if (VisitorRecord::stored_name(bytes) != name.view()) return std::nullopt;
+  return Found{*offset, VisitorRecord::decode(bytes)};
+}
+
 void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record) {
   const auto encoded = record.encode();
   file.write_at(offset, std::vector<uint8_t>(encoded.begin(), encoded.end()));
@@ -71,6 +82,7 @@ void load_visitor(Visit& visit) {
   RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
   if (auto found = find_by_exact_name(file, visit.player.name)) {
     visit.visitor = found->record;
+    visit.visitor_offset = found->offset;
     visit.contract_at_load = visit.visitor.assassin_message;
     if (visit.visitor.last_visit != date_text(visit.clock.today())) {
       daily_rollover(visit);
@@ -85,6 +97,7 @@ void load_visitor(Visit& visit) {
   created.unsuspected = 1;
   visit.visitor = created;
   visit.contract_at_load = Text();
+  visit.visitor_offset = file.size();
   write_record(file, file.size(), created);
   lock.reset();
   file.sync();
@@ -96,7 +109,8 @@ void save_visitor(Visit& visit) {
   std::optional<FileLock> lock(std::in_place, visit.module_file(kVisitorFileName), visit.clock);
   RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
   VisitorRecord to_write = visit.visitor;
-  const auto stored = find_by_exact_name(file, visit.visitor.name);
+  auto stored = record_at(file, visit.visitor_offset, visit.visitor.name);
+  if (!stored) stored = find_by_exact_name(file, visit.visitor.name);
   if (stored && stored->record.assassin_message != visit.contract_at_load) {
     to_write.assassin_message = stored->record.assassin_message;
   }

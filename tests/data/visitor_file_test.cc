@@ -240,6 +240,23 @@ TEST_F(VisitorFileTest, ARecordPastTheFirstBlockIsFoundAndSavedInPlace) {
   EXPECT_EQ(stored_visitors()[per_block].treasury, 654);
 }
 
+TEST_F(VisitorFileTest, ARecordMovedByAReplacedFileIsFoundByItsName) {
+  write_visitors(module_file("mox.pd"),
+                 {known("Bob", "08/05/1995", 1), known("Alice", "08/05/1995", 2),
+                  known("Cara", "08/05/1995", 3)});
+  load_visitor(visit);
+  visit.visitor.treasury = 500;
+  // The sysop replaces mox.pd without Bob: Cara now stands where Alice stood.
+  write_visitors(module_file("mox.pd"),
+                 {known("Alice", "08/05/1995", 2), known("Cara", "08/05/1995", 3)});
+  save_visitor(visit);
+  const auto after = stored_visitors();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].name, "Alice");
+  EXPECT_EQ(after[0].treasury, 500);
+  EXPECT_EQ(after[1].encode(), known("Cara", "08/05/1995", 3).encode());
+}
+
 TEST_F(VisitorFileTest, ACutShortFileFailsAsAReadPastTheEnd) {
   write_visitors(module_file("mox.pd"), {known("Bob", "08/05/1995", 1)});
   testing::write_file(module_file("mox.pd"), read_file(module_file("mox.pd")).substr(0, 700));
