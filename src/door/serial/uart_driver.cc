@@ -155,6 +155,42 @@ void UartDriver::send(int port, uint8_t byte) {
   pc_.enable_interrupts();
 }
 
+bool UartDriver::quiet_for_run(int port) const {
+  if (!is_open(port)) return false;
+  for (int other = 1; other <= kPorts; ++other) {
+    if (other != port && ports_[other - 1].open) return false;
+  }
+  const Port& p = ports_[port - 1];
+  const uint8_t n = p.irq;
+  if (n > 7 || n == 2 || p.to_send.size == 0) return false;
+  if (!(p.flow & flow::kSendEmpty) ||
+      (p.flow & (flow::kSendFull | flow::kSendLost | flow::kHeld)) != 0)
+    return false;
+  if (!pc_.interrupts_enabled() || pc_.vector(vector_of(n)) != this) return false;
+  const Pic8259& master = pc_.master();
+  if (master.in_service() != 0 || ((master.mask() | master.levels() | master.requested()) & bit(n)))
+    return false;
+  if (master.requested() & ~master.mask()) return false;
+  const Uart8250* uart = pc_.uart(p.base);
+  return uart != nullptr && uart->ready_for_run();
+}
+
+bool UartDriver::send_run(int port, std::string_view bytes) {
+  if (!quiet_for_run(port)) return false;
+  Port& p = ports_[port - 1];
+  // Byte by byte, each is put in the buffer and at once taken out by the
+  // transmitter interrupt it raises, which writes it to the holding register
+  // and switches the interrupt off again.
+  Ring& ring = p.to_send;
+  for (char byte : bytes) {
+    ring.head = static_cast<uint16_t>((ring.head + 1) % ring.size);
+    ring.bytes[ring.head] = static_cast<uint8_t>(byte);
+  }
+  ring.tail = ring.head;
+  pc_.uart(p.base)->transmit_run(bytes);
+  return true;
+}
+
 uint8_t UartDriver::receive(int port) {
   Port& p = ports_[port - 1];
   pc_.disable_interrupts();
