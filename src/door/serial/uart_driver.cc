@@ -1,5 +1,7 @@
 #include "door/serial/uart_driver.h"
 
+#include <algorithm>
+
 #include "door/serial/speed_codes.h"
 
 namespace mox {
@@ -181,12 +183,16 @@ bool UartDriver::send_run(int port, std::string_view bytes) {
   // Byte by byte, each is put in the buffer and at once taken out by the
   // transmitter interrupt it raises, which writes it to the holding register
   // and switches the interrupt off again.
+  // Of a run longer than the buffer only the last buffer's worth is left in it.
   Ring& ring = p.to_send;
-  for (char byte : bytes) {
-    ring.head = static_cast<uint16_t>((ring.head + 1) % ring.size);
-    ring.bytes[ring.head] = static_cast<uint8_t>(byte);
-  }
-  ring.tail = ring.head;
+  const std::size_t size = ring.size;
+  const std::size_t kept = std::min(bytes.size(), size);
+  const std::size_t start = (ring.head + 1 + bytes.size() - kept) % size;
+  const std::size_t first = std::min(kept, size - start);
+  const auto* from = reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - kept);
+  std::copy_n(from, first, ring.bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  std::copy_n(from + first, kept - first, ring.bytes.begin());
+  ring.head = ring.tail = static_cast<uint16_t>((start + kept + size - 1) % size);
   pc_.uart(p.base)->transmit_run(bytes);
   return true;
 }
