@@ -14,7 +14,10 @@ struct Cell {
   uint8_t ch = ' ';
   uint8_t fg = 7;  // 0-15, plus 16 for blinking
   uint8_t bg = 0;  // 0-7
-  bool operator==(const Cell&) const = default;
+  // Without a branch per field: cells are compared by the thousand.
+  bool operator==(const Cell& other) const {
+    return ((ch ^ other.ch) | (fg ^ other.fg) | (bg ^ other.bg)) == 0;
+  }
 };
 
 class ScreenModel {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 
 #include "base/pc_charset.h"
 
@@ -30,6 +31,13 @@ char32_t screen_code_point(uint8_t ch) {
 constexpr std::array<char, 8> kAnsiDigit{'0', '4', '2', '6', '1', '5', '3', '7'};
 
 constexpr int kVisitRows = ScreenModel::kRows - 1;
+
+// Cells are three bytes with nothing between them, so runs of them compare
+// as bytes.
+static_assert(sizeof(Cell) == 3);
+bool same_cells(const Cell* a, const Cell* b, int count) {
+  return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
+}
 
 bool is_blank(uint8_t ch) {
   return screen_code_point(ch) == 0x0020;
@@ -247,7 +255,7 @@ void TerminalView::scroll(std::string& out) {
   int best = 0;
   for (int row = 1; row <= rows; ++row) {
     if (dirty_[static_cast<std::size_t>(row)] &&
-        !std::equal(&target(1, row), &target(1, row) + width_, &shown(1, row)))
+        !same_cells(&target(1, row), &shown(1, row), width_))
       best += kRowCost;
   }
   if (best < 2 * kRowCost) return;
@@ -294,7 +302,7 @@ void TerminalView::clear_top(std::string& out) {
     const Cell* want = &target(1, row);
     if (!std::all_of(want, want + width_, [&](const Cell& c) { return c == blank_of(bg); })) break;
     blank_rows = row;
-    changed += !std::equal(want, want + width_, &shown(1, row));
+    changed += !same_cells(want, &shown(1, row), width_);
   }
   if (changed < 2) return;
   move(width_, blank_rows, out);
@@ -304,6 +312,7 @@ void TerminalView::clear_top(std::string& out) {
 }
 
 void TerminalView::draw_row(int row, std::string& out) {
+  if (same_cells(&target(1, row), &shown(1, row), width_)) return;
   int first = 1, last = width_;
   while (first <= width_ && target(first, row) == shown(first, row))
     ++first;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -15,6 +16,9 @@
 namespace mox {
 
 namespace {
+
+// How long a look that found the line quiet stands for its carrier.
+constexpr int kQuietForMs = 1;
 
 // A line on descriptors of this process: the standard handles, an inherited
 // one, or a device it opened itself.
@@ -41,6 +45,10 @@ class DescriptorLine : public LineDevice {
   bool tty_ = false;
   bool modem_lines_ = false;
   bool gone_ = false;
+  // A look for input found the line quiet (no bytes, no hang-up) at this
+  // moment; a carrier look just after stands on it instead of asking again.
+  bool quiet_seen_ = false;
+  std::chrono::steady_clock::time_point quiet_at_{};
   bool mode_saved_ = false;
   int write_calls_ = 0;
   struct termios saved_mode_ {};
@@ -166,7 +174,10 @@ int DescriptorLine::read_available(uint8_t* buffer, int size) {
   struct pollfd p {
     in_fd_, POLLIN, 0
   };
-  if (::poll(&p, 1, 0) <= 0) return 0;
+  const int ready = ::poll(&p, 1, 0);
+  quiet_seen_ = ready == 0;
+  if (quiet_seen_) quiet_at_ = std::chrono::steady_clock::now();
+  if (ready <= 0) return 0;
   if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return 0;
   const ssize_t n = ::read(in_fd_, buffer, static_cast<std::size_t>(size));
   if (n > 0) return static_cast<int>(n);
@@ -206,6 +217,12 @@ bool DescriptorLine::carrier() {
     int lines = 0;
     if (::ioctl(in_fd_, TIOCMGET, &lines) == 0) return (lines & TIOCM_CAR) != 0;
   }
+  // Asked together with a look for input (once per text sent): that look,
+  // well under a millisecond old, already showed no hang-up.
+  const bool quiet = quiet_seen_ && std::chrono::steady_clock::now() - quiet_at_ <
+                                        std::chrono::milliseconds(kQuietForMs);
+  quiet_seen_ = false;
+  if (quiet) return true;
   struct pollfd p {
     in_fd_, 0, 0
   };

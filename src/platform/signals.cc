@@ -13,6 +13,8 @@ namespace {
 
 volatile std::sig_atomic_t g_caught = 0;
 volatile std::sig_atomic_t g_resized = 0;
+// A handler wrote to the pipe since it was last drained.
+volatile std::sig_atomic_t g_woken = 0;
 // The self-pipe: the handlers write a byte, waits poll the reading end.
 int g_wake[2] = {-1, -1};
 
@@ -20,6 +22,7 @@ void wake() {
   const int saved = errno;
   const char byte = 0;
   if (g_wake[1] >= 0) (void)!::write(g_wake[1], &byte, 1);  // a full pipe already wakes
+  g_woken = 1;  // after the byte, so a drain that misses it is followed by another
   errno = saved;
 }
 
@@ -86,7 +89,10 @@ int signal_wake_fd() {
 }
 
 bool take_console_resize() {
-  if (g_wake[0] >= 0) {
+  // The pipe is read only when a handler wrote to it: this is asked for
+  // every update of the console.
+  if (g_woken != 0 && g_wake[0] >= 0) {
+    g_woken = 0;
     char drain[64];
     while (::read(g_wake[0], drain, sizeof drain) > 0) {
     }

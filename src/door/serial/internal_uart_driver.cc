@@ -37,23 +37,30 @@ void InternalUartDriver::set_speed(int32_t bits_per_second) {
   uart_.set_line(port_, bits_per_second, 8, 'N', 1);
 }
 
-void InternalUartDriver::send_byte(uint8_t byte) {
-  if (!opened_) return;
+bool InternalUartDriver::wait_to_send() {
   // At most about one byte is queued at a time: the next waits until the
   // transmitter has taken the last and the modem is clear to send.
   for (;;) {
     pc_.run();
-    if (uart_.transmitter_idle(port_) && uart_.clear_to_send(port_)) break;
-    if (!uart_.carrier(port_)) return;  // the byte is lost with the line
+    if (uart_.transmitter_idle(port_) && uart_.clear_to_send(port_)) return true;
+    if (!uart_.carrier(port_)) return false;  // the byte is lost with the line
     pc_.pass_time(kModemWaitMs);
   }
-  uart_.send(port_, byte);
+}
+
+void InternalUartDriver::send_byte(uint8_t byte) {
+  if (!opened_) return;
+  if (wait_to_send()) uart_.send(port_, byte);
 }
 
 void InternalUartDriver::send_text(std::string_view text) {
   if (!opened_) return;
-  for (char c : text)
-    send_byte(static_cast<uint8_t>(c));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!wait_to_send()) continue;
+    // Once the machine is quiet, the rest of the text goes as one run.
+    if (uart_.send_run(port_, text.substr(i))) break;
+    uart_.send(port_, static_cast<uint8_t>(text[i]));
+  }
   pc_.send_lines();
 }
 

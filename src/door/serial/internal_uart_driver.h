@@ -24,7 +24,9 @@ class InternalUartDriver : public SerialDriver {
   bool open_port(int port) override;
   void set_speed(int32_t bits_per_second) override;
   void send_byte(uint8_t byte) override;
-  // Byte by byte, then what the UART transmitted goes to the line at once.
+  // Byte by byte, or as one run where the machine is quiet (the same for
+  // every register and buffer), then what the UART transmitted goes to the
+  // line at once.
   void send_text(std::string_view text) override;
   bool byte_waiting() override;
   uint8_t receive_byte() override;
@@ -37,6 +39,10 @@ class InternalUartDriver : public SerialDriver {
   UartDriver& uart() { return uart_; }
 
  private:
+  // Lets time pass until the transmitter is idle and the modem clear to
+  // send; false when the carrier is gone first.
+  bool wait_to_send();
+
   LineOpener open_line_;
   EmulatedPc pc_;
   UartDriver uart_{pc_};

@@ -45,6 +45,8 @@ class Pic8259 {
 
   uint8_t mask() const { return mask_; }
   uint8_t requested() const { return requested_; }
+  // The request lines as last set.
+  uint8_t levels() const { return levels_; }
   uint8_t in_service() const { return in_service_; }
   uint8_t vector_base() const { return vector_base_; }
 

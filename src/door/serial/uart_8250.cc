@@ -208,6 +208,28 @@ bool Uart8250::step() {
   return moved;
 }
 
+bool Uart8250::ready_for_run() const {
+  return !holding_full_ && !transmit_interrupt_ && !(interrupt_enable_ & kTransmitterEmpty) &&
+         !interrupt_line_ && !data_ready_ && wire_in_.empty() && line_errors_ == 0 &&
+         modem_deltas_ == 0 && !(line_control_ & kDivisorLatch) && (modem_control_ & kOut2) &&
+         inputs_.cts;
+}
+
+void Uart8250::transmit_run(std::string_view bytes) {
+  if (bytes.empty()) return;
+  // Each byte but the last leaves the holding register as step moves it.
+  for (std::string_view rest = bytes.substr(0, bytes.size() - 1); !rest.empty();) {
+    if (!line_) break;
+    const std::size_t room = kWireLimit - wire_out_.size();
+    const std::size_t taken = std::min(room, rest.size());
+    wire_out_.append(rest.substr(0, taken));
+    rest.remove_prefix(taken);
+    if (wire_out_.size() >= kWireLimit) flush_line();
+  }
+  holding_ = static_cast<uint8_t>(bytes.back());
+  holding_full_ = true;
+}
+
 void Uart8250::flush_line() {
   if (line_ && !wire_out_.empty()) line_->write_all(wire_out_);
   wire_out_.clear();

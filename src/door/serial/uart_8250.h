@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/line_device.h"
 
@@ -61,6 +62,19 @@ class Uart8250 {
   void flush_line();
   // flush_line, then waits until the line has sent it all.
   void drain_line();
+
+  // The transmitter as a driver finds it between the bytes of a run it sends
+  // one at a time: the holding register empty with its interrupt off,
+  // nothing pending or waiting to be received, the registers at their data
+  // (no divisor latch), the interrupt output let onto the bus, and the
+  // modem clear to send.
+  bool ready_for_run() const;
+  // What writing each byte to the transmitter holding register, once the one
+  // before has gone out, and letting time pass in between comes to: all but
+  // the last byte are on the wire (written to the line each time that much
+  // is gathered) and the last waits in the holding register. Only for a chip
+  // that is ready_for_run; its other registers are as they were.
+  void transmit_run(std::string_view bytes);
 
   LineDevice* line() const { return line_.get(); }
   // A line status condition (overrun 02h, parity 04h, framing 08h, break 10h)

@@ -1,5 +1,7 @@
 #include "door/serial/uart_driver.h"
 
+#include <algorithm>
+
 #include "door/serial/speed_codes.h"
 
 namespace mox {
@@ -153,6 +155,46 @@ void UartDriver::send(int port, uint8_t byte) {
   pc_.out(at(p.base, kInterruptEnable),
           pc_.in(at(p.base, kInterruptEnable)) | kTransmitterInterrupt);
   pc_.enable_interrupts();
+}
+
+bool UartDriver::quiet_for_run(int port) const {
+  if (!is_open(port)) return false;
+  for (int other = 1; other <= kPorts; ++other) {
+    if (other != port && ports_[other - 1].open) return false;
+  }
+  const Port& p = ports_[port - 1];
+  const uint8_t n = p.irq;
+  if (n > 7 || n == 2 || p.to_send.size == 0) return false;
+  if (!(p.flow & flow::kSendEmpty) ||
+      (p.flow & (flow::kSendFull | flow::kSendLost | flow::kHeld)) != 0)
+    return false;
+  if (!pc_.interrupts_enabled() || pc_.vector(vector_of(n)) != this) return false;
+  const Pic8259& master = pc_.master();
+  if (master.in_service() != 0 || ((master.mask() | master.levels() | master.requested()) & bit(n)))
+    return false;
+  if (master.requested() & ~master.mask()) return false;
+  const Uart8250* uart = pc_.uart(p.base);
+  return uart != nullptr && uart->ready_for_run();
+}
+
+bool UartDriver::send_run(int port, std::string_view bytes) {
+  if (!quiet_for_run(port)) return false;
+  Port& p = ports_[port - 1];
+  // Byte by byte, each is put in the buffer and at once taken out by the
+  // transmitter interrupt it raises, which writes it to the holding register
+  // and switches the interrupt off again.
+  // Of a run longer than the buffer only the last buffer's worth is left in it.
+  Ring& ring = p.to_send;
+  const std::size_t size = ring.size;
+  const std::size_t kept = std::min(bytes.size(), size);
+  const std::size_t start = (ring.head + 1 + bytes.size() - kept) % size;
+  const std::size_t first = std::min(kept, size - start);
+  const auto* from = reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - kept);
+  std::copy_n(from, first, ring.bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  std::copy_n(from + first, kept - first, ring.bytes.begin());
+  ring.head = ring.tail = static_cast<uint16_t>((start + kept + size - 1) % size);
+  pc_.uart(p.base)->transmit_run(bytes);
+  return true;
 }
 
 uint8_t UartDriver::receive(int port) {

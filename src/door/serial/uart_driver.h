@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "door/serial/emulated_pc.h"
@@ -53,6 +54,15 @@ class UartDriver : public InterruptHandler {
   void set_line(int port, int32_t bits_per_second, int data_bits, char parity, int stop_bits);
   // Queues a byte, waiting while the send buffer is full.
   void send(int port, uint8_t byte);
+  // Sends a run of bytes as send() sends them one at a time, each once the
+  // transmitter is idle and the modem clear to send, with time let pass in
+  // between. Only while the machine is quiet: this port the only one open,
+  // its UART ready_for_run, interrupts enabled, its line on the master
+  // controller unmasked, low and not requested, no line in service, and its
+  // vector this driver's. Then the run goes straight to the UART, leaving
+  // the buffers, the registers and the controllers as the byte-by-byte path
+  // leaves them, and the answer is true; otherwise nothing is sent and false.
+  bool send_run(int port, std::string_view bytes);
   // The oldest received byte, 0 when there is none (never waits).
   uint8_t receive(int port);
   bool bytes_waiting(int port);
@@ -95,6 +105,7 @@ class UartDriver : public InterruptHandler {
   void clear_pending(const Port& p);
   void serve(Port& p, uint8_t id);
   void retrigger_transmitter(const Port& p);
+  bool quiet_for_run(int port) const;
 
   EmulatedPc& pc_;
   std::array<Port, kPorts> ports_;

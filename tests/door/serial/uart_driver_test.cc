@@ -259,5 +259,79 @@ TEST_F(UartDriverTest, TheModemStatusShowsTheCallersLine) {
   EXPECT_EQ(pc.master().in_service(), 0);  // the change of carrier was served
 }
 
+// A run sent at once leaves the machine exactly as sending it a byte at a
+// time does (with the checks the door makes before each byte), write for
+// write on the line; a machine that is not quiet is refused the run.
+TEST_F(UartDriverTest, ARunLeavesTheMachineAsByteByByteSendingDoes) {
+  struct Side {
+    CallerLine line;
+    EmulatedPc pc;
+    UartDriver uart{pc};
+    Side() {
+      uart.set_ports(UartDriver::kDefaultBases, UartDriver::kDefaultIrqs);
+      std::string error;
+      pc.plug_uart(uart.base(1), uart.irq(1), line.opener()(1, &error));
+      EXPECT_TRUE(uart.open(1, 2048, 2048));
+      uart.set_line(1, 19200, 8, 'N', 1);
+      pc.poll_lines();
+    }
+    bool ready() {
+      pc.run();
+      return uart.transmitter_idle(1) && uart.clear_to_send(1);
+    }
+    // What the machine shows: the controller, the buffer flags and every register.
+    std::vector<int> state() {
+      std::vector<int> seen = {pc.master().requested(), pc.master().in_service(),
+                               pc.master().levels(), uart.flow_byte(1)};
+      for (int offset : {1, 2, 3, 4, 5, 6})
+        seen.push_back(pc.in(static_cast<uint16_t>(uart.base(1) + offset)));
+      return seen;
+    }
+  };
+  std::string text;
+  for (int i = 0; i < 9000; ++i)
+    text += static_cast<char>(i % 253);  // over two wire loads, past the buffer's size
+  Side bytes, run;
+  for (const char c : text) {
+    ASSERT_TRUE(bytes.ready());
+    bytes.uart.send(1, static_cast<uint8_t>(c));
+  }
+  ASSERT_TRUE(run.ready());
+  ASSERT_TRUE(run.uart.send_run(1, text));
+  EXPECT_EQ(run.state(), bytes.state());
+  const int before = bytes.line.opened->write_calls();
+  EXPECT_EQ(run.line.opened->write_calls(), before);
+  bytes.pc.send_lines();
+  run.pc.send_lines();
+  EXPECT_EQ(run.line.opened->write_calls(), before + 1);
+  EXPECT_EQ(bytes.line.opened->write_calls(), before + 1);
+  EXPECT_EQ(run.state(), bytes.state());
+  EXPECT_EQ(run.line.reads(), text);
+  EXPECT_EQ(bytes.line.reads(), text);
+  // Keys still come in afterwards.
+  run.line.types("k");
+  ASSERT_TRUE(testing::eventually([&] {
+    run.pc.poll_lines();
+    return run.uart.bytes_waiting(1);
+  }));
+  EXPECT_EQ(run.uart.receive(1), 'k');
+
+  // Not quiet: interrupts off, the holding register full, a second port open.
+  ASSERT_TRUE(run.ready());
+  run.pc.disable_interrupts();
+  EXPECT_FALSE(run.uart.send_run(1, "x"));
+  run.pc.enable_interrupts();
+  run.uart.send(1, 'a');
+  EXPECT_FALSE(run.uart.send_run(1, "x"));
+  ASSERT_TRUE(run.ready());
+  CallerLine second;
+  std::string error;
+  run.pc.plug_uart(run.uart.base(2), run.uart.irq(2), second.opener()(2, &error));
+  ASSERT_TRUE(run.uart.open(2, 64, 64));
+  EXPECT_FALSE(run.uart.send_run(1, "x"));
+  run.pc.send_lines();
+  EXPECT_EQ(run.line.reads(), "a");
+}
+
 }  // namespace
 }  // namespace mox
