@@ -127,12 +127,12 @@ int main(int argc, char** argv) {
     std::perror("mox-console-bench");
     return 1;
   }
-  mox::testing::ChildSpec spec;
-  spec.argv = {mox, "1", (board / "host").string() + "/", (board / "module").string()};
-  spec.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
-  spec.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
-  spec.new_session = true;
-  const pid_t child = mox::testing::launch(spec);
+  mox::testing::ChildSetup setup;
+  setup.argv = {mox, "1", (board / "host").string() + "/", (board / "module").string()};
+  setup.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
+  setup.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
+  setup.new_session = true;
+  const pid_t child = mox::testing::launch(setup);
   ::close(pair[1]);
 
   Sides sides{pair[0], console, "", ""};

@@ -106,12 +106,12 @@ int main(int argc, char** argv) {
   }
   const std::string host = (board / "host").string() + "/";
   const std::string module = (board / "module").string();
-  mox::testing::ChildSpec spec;
-  spec.argv = {mox, "1", host, module};
-  spec.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}};
-  spec.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
-  spec.new_session = true;
-  const pid_t child = mox::testing::launch(spec);
+  mox::testing::ChildSetup setup;
+  setup.argv = {mox, "1", host, module};
+  setup.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}};
+  setup.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
+  setup.new_session = true;
+  const pid_t child = mox::testing::launch(setup);
   ::close(pair[1]);
 
   std::string seen;

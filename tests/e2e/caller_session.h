@@ -47,14 +47,14 @@ class Session {
     int slave = -1;
     char slave_name[256] = {};
     EXPECT_EQ(::openpty(&console_, &slave, slave_name, nullptr, nullptr), 0);
-    ChildSpec spec;
-    spec.argv = {MOX_BINARY, "1", board.host, board.module};
-    spec.env = std::move(env);
-    spec.env.emplace_back("MOX_CONSOLE", slave_name);
-    spec.env.emplace_back("MOX_SEED", "1");
-    spec.fds = {{3, caller_line}, {0, kNullDevice}, {1, kNullDevice}};
-    spec.new_session = true;
-    child_ = launch(spec);
+    ChildSetup setup;
+    setup.argv = {MOX_BINARY, "1", board.host, board.module};
+    setup.env = std::move(env);
+    setup.env.emplace_back("MOX_CONSOLE", slave_name);
+    setup.env.emplace_back("MOX_SEED", "1");
+    setup.fds = {{3, caller_line}, {0, kNullDevice}, {1, kNullDevice}};
+    setup.new_session = true;
+    child_ = launch(setup);
     ::close(caller_line);
     slave_ = slave;
   }

@@ -29,13 +29,13 @@ TEST(InstallerConsoleTest, MoxConsoleIsTheInstallersConsole) {
   ASSERT_EQ(::openpty(&terminal, &slave, slave_name, nullptr, nullptr), 0);
   const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(file, 0);
-  testing::ChildSpec spec;
-  spec.argv = {MOX_BINARY};
-  spec.env = {{"MOX_CONSOLE", slave_name}};
-  spec.fds = {{0, testing::kNullDevice}, {1, file}};
-  spec.new_session = true;
-  spec.working_dir = dir.path();
-  const pid_t child = testing::launch(spec);
+  testing::ChildSetup setup;
+  setup.argv = {MOX_BINARY};
+  setup.env = {{"MOX_CONSOLE", slave_name}};
+  setup.fds = {{0, testing::kNullDevice}, {1, file}};
+  setup.new_session = true;
+  setup.working_dir = dir.path();
+  const pid_t child = testing::launch(setup);
   ::close(file);
 
   // Reads the terminal until `done` holds, or the program has ended and

@@ -25,12 +25,12 @@ ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys
   int in_pipe[2], out_pipe[2];
   EXPECT_EQ(::pipe(in_pipe), 0);
   EXPECT_EQ(::pipe(out_pipe), 0);
-  testing::ChildSpec spec;
-  spec.argv.push_back(MOX_BINARY);
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.env = {{"MOX_SEED", "1"}};  // draws that show no sign and find the assassin
-  spec.fds = {{0, in_pipe[0]}, {1, out_pipe[1]}, {2, out_pipe[1]}};
-  const pid_t child = testing::launch(spec);
+  testing::ChildSetup setup;
+  setup.argv.push_back(MOX_BINARY);
+  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+  setup.env = {{"MOX_SEED", "1"}};  // draws that show no sign and find the assassin
+  setup.fds = {{0, in_pipe[0]}, {1, out_pipe[1]}, {2, out_pipe[1]}};
+  const pid_t child = testing::launch(setup);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   EXPECT_EQ(::write(in_pipe[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));

@@ -47,12 +47,12 @@ class RemoteRun {
     int slave = -1;
     char slave_name[256] = {};
     EXPECT_EQ(::openpty(&console_, &slave, slave_name, nullptr, nullptr), 0);
-    testing::ChildSpec spec;
-    spec.argv = {MOX_BINARY, "1", host, module};
-    spec.env = {{"MOX_PORT1", port}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
-    spec.fds = {{3, pair[1]}, {0, testing::kNullDevice}, {1, testing::kNullDevice}};
-    spec.new_session = true;
-    child_ = testing::launch(spec);
+    testing::ChildSetup setup;
+    setup.argv = {MOX_BINARY, "1", host, module};
+    setup.env = {{"MOX_PORT1", port}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
+    setup.fds = {{3, pair[1]}, {0, testing::kNullDevice}, {1, testing::kNullDevice}};
+    setup.new_session = true;
+    child_ = testing::launch(setup);
     // The test keeps the terminals' other ends open, so they never read as
     // ended before the program has opened them.
     if (caller_on_terminal) {

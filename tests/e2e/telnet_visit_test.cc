@@ -69,7 +69,7 @@ TEST(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
   Listener listener;
   int terminal = -1, client_side = -1;
   ASSERT_EQ(::openpty(&terminal, &client_side, nullptr, nullptr, nullptr), 0);
-  testing::ChildSpec telnet;
+  testing::ChildSetup telnet;
   telnet.argv = {client, "127.0.0.1", std::to_string(listener.port())};
   telnet.fds = {{0, client_side}, {1, client_side}, {2, client_side}};
   telnet.new_session = true;

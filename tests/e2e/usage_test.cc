@@ -18,12 +18,12 @@ struct Started {
 Started run_mox(const std::vector<std::string>& args) {
   int out_pipe[2];
   EXPECT_EQ(::pipe(out_pipe), 0);
-  testing::ChildSpec spec;
-  spec.argv.push_back(MOX_BINARY);
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.fds = {{0, testing::kNullDevice}, {1, out_pipe[1]}, {2, out_pipe[1]}};
-  spec.new_session = true;  // no terminal of the test's for a console
-  const pid_t child = testing::launch(spec);
+  testing::ChildSetup setup;
+  setup.argv.push_back(MOX_BINARY);
+  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+  setup.fds = {{0, testing::kNullDevice}, {1, out_pipe[1]}, {2, out_pipe[1]}};
+  setup.new_session = true;  // no terminal of the test's for a console
+  const pid_t child = testing::launch(setup);
   ::close(out_pipe[1]);
   Started run;
   char buffer[4096];

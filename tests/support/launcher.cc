@@ -20,11 +20,11 @@ int exit_code_of(int status) {
   return -1;
 }
 
-[[noreturn]] void become(const ChildSpec& spec) {
+[[noreturn]] void become(const ChildSetup& setup) {
   // Parked above the targets first, so handing one over never overwrites
   // another that is still to be handed over.
   std::vector<std::pair<int, int>> parked;
-  for (const auto& [target, source] : spec.fds) {
+  for (const auto& [target, source] : setup.fds) {
     const int from = source == kNullDevice ? ::open("/dev/null", O_RDWR) : source;
     parked.emplace_back(target, ::fcntl(from, F_DUPFD, kFirstSpare));
   }
@@ -36,12 +36,12 @@ int exit_code_of(int status) {
       handed = handed || entry.first == fd;
     if (!handed) ::close(fd);
   }
-  if (spec.new_session) ::setsid();
-  if (!spec.working_dir.empty() && ::chdir(spec.working_dir.c_str()) != 0) ::_exit(126);
-  for (const auto& [name, value] : spec.env)
+  if (setup.new_session) ::setsid();
+  if (!setup.working_dir.empty() && ::chdir(setup.working_dir.c_str()) != 0) ::_exit(126);
+  for (const auto& [name, value] : setup.env)
     ::setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv;
-  for (const std::string& arg : spec.argv)
+  for (const std::string& arg : setup.argv)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   ::execv(argv[0], argv.data());
@@ -50,9 +50,9 @@ int exit_code_of(int status) {
 
 }  // namespace
 
-pid_t launch(const ChildSpec& spec) {
+pid_t launch(const ChildSetup& setup) {
   const pid_t child = ::fork();
-  if (child == 0) become(spec);
+  if (child == 0) become(setup);
   return child;
 }
 

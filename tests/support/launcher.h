@@ -12,7 +12,7 @@
 
 namespace mox::testing {
 
-struct ChildSpec {
+struct ChildSetup {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::vector<std::pair<std::string, std::string>> env;
   // {descriptor in the child, descriptor of the parent}; a parent descriptor
@@ -25,7 +25,7 @@ struct ChildSpec {
 inline constexpr int kNullDevice = -1;
 
 // Forks and executes; the child exits with 127 if it cannot execute.
-pid_t launch(const ChildSpec& spec);
+pid_t launch(const ChildSetup& setup);
 
 // Waits for the child: its exit code, or 128 + the signal that ended it.
 int wait_exit(pid_t child);
