@@ -18,8 +18,6 @@ namespace mox {
 
 namespace {
 
-// Typed as the amount, it means the whole balance.
-constexpr int32_t kAll = 1;
 constexpr std::size_t kThiefSlot = 2;
 constexpr uint8_t kThiefClass = 3;
 
@@ -88,14 +86,10 @@ Next serve(Visit& visit, const Counter& counter) {
     teller_stick(visit, counter);
     return Next::kLeave;
   }
-  if (amount == kAll) {
-    move_gold(from, to, from);
-  } else if (amount > from) {
+  if (!move_typed_amount(from, to, amount)) {
     io.write_line(counter.too_much);
     io.more_pause();
     return Next::kStay;
-  } else {
-    move_gold(from, to, amount);
   }
   teller_thanks(visit);
   return Next::kStay;

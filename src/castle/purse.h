@@ -22,4 +22,19 @@ constexpr void move_gold(int32_t& from, int32_t& to, int32_t amount) {
   to = held;
 }
 
+// At the bank and the treasury a typed amount of 1 stands for the whole balance.
+inline constexpr int32_t kWholeBalance = 1;
+
+// Moves a typed amount between two balances; false, moving nothing, when the
+// amount is more than `from` holds.
+constexpr bool move_typed_amount(int32_t& from, int32_t& to, int32_t amount) {
+  if (amount == kWholeBalance) {
+    amount = from;
+  } else if (amount > from) {
+    return false;
+  }
+  move_gold(from, to, amount);
+  return true;
+}
+
 }  // namespace mox

@@ -12,9 +12,6 @@ namespace mox {
 
 namespace {
 
-// Typed as the amount, it means the whole balance.
-constexpr int32_t kAll = 1;
-
 struct Counter {
   const char* question;
   const char* too_much;  // the requested amount is more than the source holds
@@ -71,14 +68,10 @@ Next serve(Visit& visit, const Counter& counter) {
     guards_sword(visit);
     return Next::kLeave;
   }
-  if (amount == kAll) {
-    move_gold(from, to, from);
-  } else if (amount > from) {
+  if (!move_typed_amount(from, to, amount)) {
     io.write_line(counter.too_much);
     io.more_pause();
     return Next::kStay;
-  } else {
-    move_gold(from, to, amount);
   }
   io.write_line("The guard grunts.");
   io.more_pause();
