@@ -15,7 +15,10 @@ void run_place(Visit& visit, const Place& place, std::initializer_list<Action> a
   const KeySet keys(place.keys);
   for (;;) {
     show_section(visit, place.section);
-    if (place.after_section != nullptr) place.after_section(visit);
+    if (place.after_section != nullptr) {
+      OneText after(visit.io);
+      place.after_section(visit);
+    }
     const uint8_t key = menu_prompt(visit, PromptStart::kEmptyLine, place.title, keys);
     if (place.clear_after_key) visit.io.clear_screen();
     if (place.leave_key != 0 && key == place.leave_key) return;

@@ -22,6 +22,13 @@ class Door {
   virtual void write_line(std::string_view bytes) = 0;
   virtual void clear_screen() = 0;
 
+  // Everything written from begin_text to end_text leaves as one text at
+  // end_text: one write to the caller and one update of the console. Texts
+  // may nest; the outermost end sends. A key wait sends what is held first,
+  // so nothing waits with the caller.
+  virtual void begin_text() = 0;
+  virtual void end_text() = 0;
+
   // One key from the caller or the sysop; never 0, Ctrl-A or Ctrl-N.
   virtual uint8_t read_key() = 0;
   // One line, echoed and edited as typed, without its CR.

@@ -51,8 +51,16 @@ class DoorLayer : public Door {
   void write(std::string_view bytes) override { output_.write(bytes); }
   void write_line(std::string_view bytes) override { output_.write_line(bytes); }
   void clear_screen() override { output_.clear_screen(); }
-  uint8_t read_key() override { return input_.read_key(); }
-  std::string read_line() override { return editor_.read_line(); }
+  void begin_text() override { output_.begin_text(); }
+  void end_text() override { output_.end_text(); }
+  uint8_t read_key() override {
+    output_.end_all_texts();
+    return input_.read_key();
+  }
+  std::string read_line() override {
+    output_.end_all_texts();
+    return editor_.read_line();
+  }
   bool local_key_waiting() override { return input_.local_key_waiting(); }
   void refresh_status() override { status_.refresh(); }
   int16_t minutes_left() override { return status_.minutes_left(); }

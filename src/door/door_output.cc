@@ -1,6 +1,7 @@
 #include "door/door_output.h"
 
 #include <string>
+#include <utility>
 
 #include "base/ending.h"
 #include "platform/signals.h"
@@ -30,7 +31,33 @@ void DoorOutput::carrier_lost() {
   throw CarrierLost{};
 }
 
+void DoorOutput::begin_text() {
+  if (open_texts_++ == 0) screen_.hold();
+}
+
+void DoorOutput::end_text() {
+  if (open_texts_ == 1) end_all_texts();
+  if (open_texts_ > 0) --open_texts_;
+}
+
+void DoorOutput::end_all_texts() {
+  if (open_texts_ == 0) return;
+  open_texts_ = 0;
+  const std::string text = std::exchange(held_, {});
+  // The console is shown after the caller's send, also when that finds the
+  // carrier gone and its note for the sysop is the last change.
+  struct ShowAfter {
+    SysopScreen& screen;
+    ~ShowAfter() { screen.release(); }
+  } show_after{screen_};
+  if (!text.empty()) send(text);
+}
+
 void DoorOutput::send(std::string_view bytes) {
+  if (open_texts_ > 0) {
+    held_ += bytes;
+    return;
+  }
   if (ending_signal_caught() || !line_ || !line_->carrier_present()) carrier_lost();
   line_->send_text(bytes);
 }

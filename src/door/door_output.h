@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "door/colour_ops.h"
@@ -37,6 +38,13 @@ class DoorOutput {
   void write(std::string_view bytes);
   void write_line(std::string_view bytes);
   void clear_screen();
+
+  // Writes between begin_text and the outermost end_text are held and leave
+  // as one text there: one look at the carrier, one send, one console update.
+  void begin_text();
+  void end_text();
+  // Sends what is held at once, however deep the texts are nested.
+  void end_all_texts();
   // Each change touches only its own console colour: the other one may have
   // been set since by the game's text and stays as it is.
   void set_foreground(int fg);
@@ -59,6 +67,8 @@ class DoorOutput {
   std::unique_ptr<SerialDriver> line_;
   bool local_mode_ = false;
   bool door_mode_ = false;
+  int open_texts_ = 0;
+  std::string held_;  // for the caller, while a text is open
   RemoteColours remote_;
   int local_fg_ = 7;
   int local_bg_ = 0;

@@ -27,6 +27,7 @@ void ScreenModel::line_feed() {
     ++y_;
     return;
   }
+  ++scrolls_;
   for (int r = top_; r < bottom_; ++r) {
     std::copy_n(&cells_[index(1, r + 1)], kColumns, &cells_[index(1, r)]);
     changed(r);

@@ -59,6 +59,9 @@ class ScreenModel {
   uint32_t changes(int screen_row) const {
     return changes_[static_cast<std::size_t>(screen_row - 1)];
   }
+  // Counts the times the window scrolled, so that a view looks for a scroll
+  // only when there was one.
+  uint32_t scrolls() const { return scrolls_; }
   // A screen row as plain characters, for tests.
   std::string row_text(int screen_row) const;
   // Cursor in screen coordinates.
@@ -75,6 +78,7 @@ class ScreenModel {
 
   std::array<Cell, kColumns * kRows> cells_;
   std::array<uint32_t, kRows> changes_{};
+  uint32_t scrolls_ = 0;
   int top_ = 1;
   int bottom_ = kRows;
   int x_ = 1;

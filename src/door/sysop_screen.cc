@@ -31,7 +31,12 @@ void SysopScreen::plain_line(std::string_view text) {
   put(std::string(text) + "\r\n");
 }
 
+void SysopScreen::release() {
+  if (holds_ > 0 && --holds_ == 0) show();
+}
+
 void SysopScreen::show() {
+  if (holds_ > 0) return;
   // A resized console is drawn again whole, at its new size.
   if (take_console_resize()) {
     if (const auto size = console_.terminal_size()) view_.resize(*size);

@@ -37,12 +37,16 @@ class SysopScreen {
   void reset_interpreter() { ansi_.reset(); }
   // Sends the terminal what changed since it was last shown.
   void show();
+  // While held, changes wait in the model; the last release shows them.
+  void hold() { ++holds_; }
+  void release();
 
  private:
   ConsoleDevice& console_;
   ScreenModel model_;
   LocalAnsi ansi_{model_};
   TerminalView view_;
+  int holds_ = 0;
 };
 
 }  // namespace mox

@@ -39,8 +39,9 @@ bool same_cells(const Cell* a, const Cell* b, int count) {
   return std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(Cell)) == 0;
 }
 
+// A space and 0 are the only characters that show as a blank.
 bool is_blank(uint8_t ch) {
-  return screen_code_point(ch) == 0x0020;
+  return ch == ' ' || ch == 0;
 }
 
 // A cell as it looks: a blank is a space of its background, whatever its
@@ -211,8 +212,10 @@ void TerminalView::choose_top(const ScreenModel& screen) {
 // again, unless the rows shown have moved or the terminal is redrawn.
 void TerminalView::take_target(const ScreenModel& screen) {
   const bool all = redraw_ || taken_from_ != &screen || taken_top_ != top_;
+  scrolled_ = all || taken_scrolls_ != screen.scrolls();
   taken_from_ = &screen;
   taken_top_ = top_;
+  taken_scrolls_ = screen.scrolls();
   for (int row = 1; row <= height_; ++row) {
     const int from = row == height_ ? ScreenModel::kRows : top_ + row - 1;
     uint32_t& taken = taken_changes_[static_cast<std::size_t>(from - 1)];
@@ -249,7 +252,7 @@ void TerminalView::redraw(std::string& out) {
 // its region too and only the new rows are drawn.
 void TerminalView::scroll(std::string& out) {
   const int rows = visit_rows();
-  if (rows < 3) return;
+  if (rows < 3 || !scrolled_) return;
   // Rows to draw weigh more than the two bytes of each line scrolled.
   constexpr int kRowCost = 16, kShiftCost = 2;
   int best = 0;
@@ -331,7 +334,21 @@ void TerminalView::draw_row(int row, std::string& out) {
       erase_from <= last && last - erase_from >= 3 && !(size_.columns > width_ && bg != 0);
   const int draw_to = erase ? erase_from - 1 : last;
   for (int column = first; column <= draw_to; ++column) {
-    if (target(column, row) != shown(column, row)) put(column, row, out);
+    const Cell& want = target(column, row);
+    Cell& have = shown(column, row);
+    if (want == have) continue;
+    // The common case, a plain character just where the cursor already is
+    // in the pen it already has, goes out as the character alone.
+    const bool in_pen =
+        want.ch == ' ' ? want.bg == pen_.bg : want.fg == pen_.fg && want.bg == pen_.bg;
+    if (in_pen && row == cursor_row_ && column == cursor_column_ && column < size_.columns &&
+        want.ch >= 32 && want.ch < 127) {
+      out += static_cast<char>(want.ch);
+      have = want;
+      ++cursor_column_;
+      continue;
+    }
+    put(column, row, out);
   }
   if (erase) erase_to_end(erase_from, row, bg, out);
 }

@@ -74,6 +74,8 @@ class TerminalView {
   const ScreenModel* taken_from_ = nullptr;
   std::array<uint32_t, ScreenModel::kRows> taken_changes_{};
   int taken_top_ = 0;
+  uint32_t taken_scrolls_ = 0;
+  bool scrolled_ = false;  // the screen's window scrolled since the last frame
   Cell pen_{};
   int cursor_column_ = 0;  // 0: unknown
   int cursor_row_ = 0;

@@ -16,11 +16,6 @@ uint8_t upper(uint8_t key) {
 
 uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys) {
   TextOps& io = visit.io;
-  if (start == PromptStart::kEmptyLine) {
-    io.write_line();
-  } else {
-    io.write_text("  ");
-  }
   std::string listed;
   for (char c = 'A'; c <= 'Z'; ++c) {
     if (keys.contains(static_cast<uint8_t>(c))) (listed += c) += ',';
@@ -29,17 +24,29 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
 
   uint8_t key = 0;
   for (bool first = true;; first = false) {
-    if (!first) io.write_line();
-    io.write_text("`5  " + title);
-    if (keys.contains('?')) io.write_line("`8  (? for Menu)");
-    io.write_line("`8  (" + Text(listed) + ")");
-    io.write_line();
-    io.write_text("`2  Your command, ");
-    io.write_text("`0" + visit.player.name);
-    io.write_text("`2 : ");
+    {
+      OneText prompt(io);
+      if (!first) {
+        io.write_line();
+      } else if (start == PromptStart::kEmptyLine) {
+        io.write_line();
+      } else {
+        io.write_text("  ");
+      }
+      io.write_text("`5  " + title);
+      if (keys.contains('?')) io.write_line("`8  (? for Menu)");
+      io.write_line("`8  (" + Text(listed) + ")");
+      io.write_line();
+      io.write_text("`2  Your command, ");
+      io.write_text("`0" + visit.player.name);
+      io.write_text("`2 : ");
+    }
     key = upper(io.read_key());
-    io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
-    io.write_text("\x1b[1D");
+    {
+      OneText echo(io);
+      io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
+      io.write_text("\x1b[1D");
+    }
     if (io.green_prefix) visit.door().refresh_status();
     if (visit.door().visit_over) end_visit(visit);
     if (keys.contains(key) || key == 'V' || key == '2') break;

@@ -41,6 +41,9 @@ const std::vector<std::string>* display_lines(const std::string& path) {
 
 void show_section(Visit& visit, std::string_view name) {
   if (visit.random(80) == 42) ruffles_sign(visit);
+  // The screen is cleared and the section drawn in one text; a waiting
+  // sysop's key still stops it at the next line.
+  OneText one_text(visit.io);
   visit.io.clear_screen();
   const std::vector<std::string>* kept =
       display_lines(find_existing(visit.module_file(kDisplayFileName)));

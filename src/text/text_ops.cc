@@ -1,5 +1,7 @@
 #include "text/text_ops.h"
 
+#include <exception>
+
 #include "text/colour.h"
 
 namespace mox {
@@ -29,8 +31,11 @@ void TextOps::more_pause() {
     clock_.sleep_ms(kMoreStepMs);
   }
   read_key();
-  for (int i = 0; i < 6; ++i)
-    write_text("\x1b[1D");
+  {
+    OneText back(*this);
+    for (int i = 0; i < 6; ++i)
+      write_text("\x1b[1D");
+  }
   for (int i = 0; i < 6; ++i) {
     write_text(" ");
     clock_.sleep_ms(kMoreStepMs);
@@ -60,6 +65,22 @@ uint8_t TextOps::read_key() {
 
 void TextOps::clear_screen() {
   door_.clear_screen();
+}
+
+OneText::OneText(TextOps& io) : door_(io.door()), unwinding_(std::uncaught_exceptions()) {
+  door_.begin_text();
+}
+
+OneText::~OneText() noexcept(false) {
+  if (std::uncaught_exceptions() == unwinding_) {
+    door_.end_text();
+    return;
+  }
+  // The run is ending already; a line found gone now changes nothing.
+  try {
+    door_.end_text();
+  } catch (...) {
+  }
 }
 
 }  // namespace mox

@@ -60,5 +60,64 @@ TEST_F(DoorOutputTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtASend) {
   EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("x")));
 }
 
+TEST_F(DoorOutputTest, WritesInsideATextLeaveTogetherAtItsOutermostEnd) {
+  start();
+  line->texts.clear();
+  const int looks = line->carrier_looks;
+  const int console_writes = console.writes;
+  door.begin_text();
+  door.clear_screen();
+  door.write_line("\x1b[1;33mGold");
+  door.begin_text();  // a text inside a text
+  door.write("Silver");
+  door.set_foreground(4);
+  door.end_text();
+  EXPECT_TRUE(line->texts.empty());
+  EXPECT_EQ(console.writes, console_writes);
+  door.write_line(std::string(255, 'y'));  // each line keeps its own cut
+  door.end_text();
+  ASSERT_EQ(line->texts.size(), 1u);
+  EXPECT_EQ(line->texts[0], "\x1b[2J\x1b[1;33mGold\r\nSilver\x1b[31m" + std::string(255, 'y'));
+  EXPECT_EQ(line->carrier_looks, looks + 1);
+  EXPECT_EQ(console.writes, console_writes + 1);
+  EXPECT_EQ(door.screen().row_text(1).substr(0, 4), "Gold");
+  EXPECT_EQ(door.screen().row_text(2).substr(0, 6), "Silver");
+}
+
+TEST_F(DoorOutputTest, AKeyWaitSendsWhatIsHeldFirst) {
+  start();
+  line->sent.clear();
+  door.begin_text();
+  door.write("Your command : ");
+  console.type("k");
+  EXPECT_EQ(door.read_key(), 'k');
+  EXPECT_EQ(line->sent, "Your command : ");
+  door.end_text();  // already sent: nothing more
+  EXPECT_EQ(line->sent, "Your command : ");
+  door.write("!");
+  EXPECT_EQ(line->sent, "Your command : !");
+}
+
+TEST_F(DoorOutputTest, ALineFoundGoneAtTheEndOfATextStillLeavesTheSysopsNote) {
+  start();
+  line->sent.clear();
+  door.begin_text();
+  door.write_line("lost");
+  line->carrier = false;
+  EXPECT_THROW(door.end_text(), CarrierLost);
+  EXPECT_EQ(line->sent, "");
+  EXPECT_THAT(testing::console_words(console.drawn),
+              testing::HasSubstr("Carrier Dropped, returning to BBS."));
+}
+
+TEST_F(DoorOutputTest, ALocalTextReachesTheConsoleAtItsEnd) {
+  door.set_local();
+  door.begin_text();
+  door.write_line("Only the sysop");
+  EXPECT_EQ(testing::console_words(console.drawn).find("Only"), std::string::npos);
+  door.end_text();
+  EXPECT_THAT(testing::console_words(console.drawn), testing::HasSubstr("Only the sysop"));
+}
+
 }  // namespace
 }  // namespace mox

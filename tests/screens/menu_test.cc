@@ -33,6 +33,10 @@ TEST_F(MenuTest, ListsLetterKeysThenVAndEchoesTheKey) {
             "\x1b[0;32m\x1b[0;32mR"
             "\x1b[0;32m\x1b[1D"
             "\x1b[0;32m\r\n");
+  // The prompt leaves as one text before the key wait, the echo as another.
+  ASSERT_EQ(door.texts().size(), 3u);
+  EXPECT_TRUE(door.texts()[0].ends_with(" : "));
+  EXPECT_EQ(door.texts()[1], "\x1b[0;32m\x1b[0;32mR\x1b[0;32m\x1b[1D");
 }
 
 TEST_F(MenuTest, OtherKeysRedrawThePromptAndTwoAlwaysReturns) {

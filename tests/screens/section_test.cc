@@ -22,6 +22,7 @@ TEST_F(SectionTest, ShowsTheBodyUnderTheCapitalisedHead) {
   display("@#courtyard\r\nsmall\r\n@#COURTYARD\r\none\r\n`4two\r\n@#NEXT\r\nthree\r\n\r\n");
   show_section(visit, "courtyard");
   EXPECT_EQ(door.output(), "\x1b[2Jone\r\n\x1b[0;31mtwo\r\n");
+  EXPECT_EQ(door.texts().size(), 1u);  // cleared and drawn in one text
 }
 
 TEST_F(SectionTest, TheFilesLastLineIsNeverShown) {

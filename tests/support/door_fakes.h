@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/serial/serial_driver.h"
 #include "platform/console.h"
@@ -15,7 +16,10 @@ namespace mox::testing {
 class FakeConsole : public ConsoleDevice {
  public:
   void type(const std::string& bytes) { keys.insert(keys.end(), bytes.begin(), bytes.end()); }
-  void write(std::string_view bytes) override { drawn += bytes; }
+  void write(std::string_view bytes) override {
+    drawn += bytes;
+    ++writes;
+  }
   std::optional<uint8_t> read_byte() override {
     if (keys.empty()) return std::nullopt;
     const auto byte = static_cast<uint8_t>(keys.front());
@@ -29,6 +33,7 @@ class FakeConsole : public ConsoleDevice {
   std::deque<char> keys;
   std::optional<TerminalSize> size;  // none: the console is not a terminal
   std::string drawn;
+  int writes = 0;
   bool gone = false;
 };
 
@@ -44,7 +49,10 @@ class FakeLine : public SerialDriver {
   }
   void set_speed(int32_t bps) override { speed = bps; }
   void send_byte(uint8_t byte) override { sent += static_cast<char>(byte); }
-  void send_text(std::string_view text) override { sent += text; }
+  void send_text(std::string_view text) override {
+    sent += text;
+    texts.emplace_back(text);
+  }
   bool byte_waiting() override { return !incoming.empty() && (!ready || ready()); }
   uint8_t receive_byte() override {
     if (incoming.empty()) return 0;
@@ -52,7 +60,10 @@ class FakeLine : public SerialDriver {
     incoming.pop_front();
     return byte;
   }
-  bool carrier_present() override { return carrier; }
+  bool carrier_present() override {
+    ++carrier_looks;
+    return carrier;
+  }
   void flush_output() override { ++after->flushes; }
   void close_port() override { after->closed = true; }
 
@@ -61,6 +72,8 @@ class FakeLine : public SerialDriver {
   // them after the sysop's keys).
   std::function<bool()> ready;
   std::string sent;
+  std::vector<std::string> texts;  // each send_text
+  int carrier_looks = 0;
   bool carrier = true;
   bool opens = true;
   int opened_port = -1;

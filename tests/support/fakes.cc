@@ -2,7 +2,29 @@
 
 namespace mox::testing {
 
+void ScriptedDoor::add(std::string_view bytes) {
+  output_ += bytes;
+  if (open_texts_ > 0) {
+    texts_.back() += bytes;
+  } else {
+    texts_.emplace_back(bytes);
+  }
+}
+
+void ScriptedDoor::begin_text() {
+  if (open_texts_++ > 0) return;
+  texts_.emplace_back();
+}
+
+void ScriptedDoor::end_text() {
+  if (open_texts_ == 0 || --open_texts_ > 0) return;
+  if (texts_.back().empty()) texts_.pop_back();
+}
+
 uint8_t ScriptedDoor::read_key() {
+  // The real door sends a held text before it waits; here a wait inside one
+  // is a fault of the code under test.
+  if (open_texts_ > 0) throw std::logic_error("a key wait inside an open text");
   for (;;) {
     if (keys_.empty()) throw ScriptExhausted("the key script ran out");
     const auto key = static_cast<uint8_t>(keys_.front());
@@ -18,8 +40,7 @@ std::string ScriptedDoor::read_line() {
     if (key == '\r') break;
     line += static_cast<char>(key);
   }
-  output_ += line;
-  output_ += "\r\n";
+  add(line + "\r\n");
   return line;
 }
 

@@ -28,7 +28,12 @@ class ScriptedDoor : public Door {
 
   void type(const std::string& more) { keys_ += more; }
   const std::string& output() const { return output_; }
-  void clear_output() { output_.clear(); }
+  // The output as it left: one entry a text.
+  const std::vector<std::string>& texts() const { return texts_; }
+  void clear_output() {
+    output_.clear();
+    texts_.clear();
+  }
   std::size_t keys_left() const { return keys_.size(); }
 
   bool local = true;
@@ -37,12 +42,11 @@ class ScriptedDoor : public Door {
   std::string console;
 
   bool local_mode() const override { return local; }
-  void write(std::string_view bytes) override { output_ += bytes; }
-  void write_line(std::string_view bytes) override {
-    output_ += bytes;
-    output_ += "\r\n";
-  }
-  void clear_screen() override { output_ += "\x1b[2J"; }
+  void write(std::string_view bytes) override { add(bytes); }
+  void write_line(std::string_view bytes) override { add(std::string(bytes) + "\r\n"); }
+  void clear_screen() override { add("\x1b[2J"); }
+  void begin_text() override;
+  void end_text() override;
   uint8_t read_key() override;
   std::string read_line() override;
   bool local_key_waiting() override { return sysop_key_waiting; }
@@ -59,8 +63,12 @@ class ScriptedDoor : public Door {
   }
 
  private:
+  void add(std::string_view bytes);
+
   std::string keys_;
   std::string output_;
+  std::vector<std::string> texts_;
+  int open_texts_ = 0;
 };
 
 // Draws are scripted as (bound, value) pairs in order; a bound with a default
