@@ -19,15 +19,15 @@ namespace {
 }
 
 // Looks at the records of the player file in order under its lock, until
-// `stop` is true of one. The records are read in large blocks and only the
-// ones `stop` wants are decoded.
+// `stop` is true of one. `stop` is given the scan, its head (the name) read
+// and the whole record there for the asking.
 template <typename Stop>
 void scan_players(const std::string& player_file, Clock& clock, Stop stop) {
   FileLock lock(player_file, clock);
   RecordFile file(find_existing(player_file), RecordFile::Mode::kRead);
-  RecordScan scan(file, PlayerRecord::kSize);
-  for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
-    if (stop(bytes)) return;
+  RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
+  for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+    if (stop(scan, PlayerRecord::stored_name(head))) return;
   }
   if (scan.cut_short()) fail_at_cut(file.path());
 }
@@ -41,9 +41,9 @@ Text quoted(std::string_view words) {
 std::optional<PlayerRecord> find_player(const std::string& player_file, std::string_view name,
                                         Clock& clock) {
   std::optional<PlayerRecord> found;
-  scan_players(player_file, clock, [&](std::span<const uint8_t> bytes) {
-    if (!names_match(PlayerRecord::stored_name(bytes), name)) return false;
-    found = PlayerRecord::decode(bytes);
+  scan_players(player_file, clock, [&](RecordScan& scan, std::string_view stored) {
+    if (!names_match(stored, name)) return false;
+    found = PlayerRecord::decode(scan.record());
     return true;
   });
   return found;
@@ -61,10 +61,11 @@ SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_
   {
     FileLock lock(player_file, clock);
     RecordFile file(find_existing(player_file), RecordFile::Mode::kRead);
-    RecordScan scan(file, PlayerRecord::kSize);
-    for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
-      if (upper_case(PlayerRecord::stored_name(bytes)).view().find(target.view()) !=
+    RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
+    for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+      if (upper_case(PlayerRecord::stored_name(head)).view().find(target.view()) !=
           std::string_view::npos) {
+        const std::span<const uint8_t> bytes = scan.record();
         candidates.insert(candidates.end(), bytes.begin(), bytes.end());
       }
     }
@@ -102,8 +103,8 @@ SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_
 int32_t player_index(const std::string& player_file, std::string_view name, Clock& clock) {
   int32_t index = -1;
   int32_t at = 0;
-  scan_players(player_file, clock, [&](std::span<const uint8_t> bytes) {
-    if (names_match(PlayerRecord::stored_name(bytes), name)) {
+  scan_players(player_file, clock, [&](RecordScan&, std::string_view stored) {
+    if (names_match(stored, name)) {
       index = at;
       return true;
     }
@@ -127,10 +128,10 @@ std::optional<PlayerRecord> update_player(const std::string& player_file, std::s
   std::optional<FileLock> lock(std::in_place, player_file, clock);
   RecordFile file(find_existing(player_file), RecordFile::Mode::kReadWrite);
   std::optional<PlayerRecord> first;
-  RecordScan scan(file, PlayerRecord::kSize);
-  for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
-    if (!names_match(PlayerRecord::stored_name(bytes), name)) continue;
-    PlayerRecord stored = PlayerRecord::decode(bytes);
+  RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
+  for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+    if (!names_match(PlayerRecord::stored_name(head), name)) continue;
+    PlayerRecord stored = PlayerRecord::decode(scan.record());
     change(stored);
     const auto encoded = stored.encode();
     file.write_at(scan.offset(), std::vector<uint8_t>(encoded.begin(), encoded.end()));

@@ -10,6 +10,7 @@ using namespace record_bytes;
 
 namespace {
 constexpr std::size_t kNameCapacity = 71;
+static_assert(PlayerRecord::kNameBytes == 1 + kNameCapacity);
 constexpr std::size_t kItemNameCapacity = 20;
 }  // namespace
 

@@ -31,6 +31,8 @@ namespace mox {
 
 struct PlayerRecord {
   static constexpr std::size_t kSize = 236;
+  // The name at the start of a record: a length byte and up to 71 characters.
+  static constexpr std::size_t kNameBytes = 72;
   static constexpr uint8_t kDead = 5;
   static constexpr uint8_t kFemale = 5;
 

@@ -19,13 +19,13 @@ struct Found {
   VisitorRecord record;
 };
 
-// Read in large blocks; only the record found is decoded.
+// Only the names are looked at; only the record found is read whole.
 template <typename Matches>
 std::optional<Found> find_record(const RecordFile& file, Matches matches) {
-  RecordScan scan(file, VisitorRecord::kSize);
-  for (auto bytes = scan.next(); !bytes.empty(); bytes = scan.next()) {
-    if (matches(VisitorRecord::stored_name(bytes))) {
-      return Found{scan.offset(), VisitorRecord::decode(bytes)};
+  RecordScan scan(file, VisitorRecord::kSize, VisitorRecord::kNameBytes);
+  for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+    if (matches(VisitorRecord::stored_name(head))) {
+      return Found{scan.offset(), VisitorRecord::decode(scan.record())};
     }
   }
   // A last record cut short fails as reading past the end of the file does.

@@ -22,6 +22,8 @@ namespace mox {
 
 struct VisitorRecord {
   static constexpr std::size_t kSize = 777;
+  // The name at the start of a record: a length byte and up to 255 characters.
+  static constexpr std::size_t kNameBytes = 256;
 
   static VisitorRecord decode(std::span<const uint8_t> bytes);
   // The name in a record's bytes, as decode would give it, without the rest.
