@@ -44,8 +44,11 @@ bool is_female(const Visit& visit) {
 }
 
 void teller_thanks(Visit& visit) {
-  visit.io.write_text("`7\"`4Thank you, ");
-  visit.io.write_line(is_female(visit) ? "`4ma'am.`7\"" : "`4sir.`7\"");
+  {
+    OneText thanks(visit.io);
+    visit.io.write_text("`7\"`4Thank you, ");
+    visit.io.write_line(is_female(visit) ? "`4ma'am.`7\"" : "`4sir.`7\"");
+  }
   visit.io.more_pause();
 }
 
@@ -69,14 +72,17 @@ void teller_stick(Visit& visit, const Counter& counter) {
 Next serve(Visit& visit, const Counter& counter) {
   TextOps& io = visit.io;
   PlayerRecord& player = visit.player;
-  io.clear_screen();
-  io.write_line("Gold on Hand..........: " + format_number(player.gold));
-  io.write_line("Gold in Bank..........: " + format_number(player.bank));
-  io.write_text(counter.question);
-  io.write_line(is_female(visit) ? "`4ma'am?`7\"     `2(1 for all)"
-                                 : "`4sir?`7\"     `2(1 for all)");
-  io.write_line();
-  io.write_text("`8: `2");
+  {
+    OneText question(io);
+    io.clear_screen();
+    io.write_line("Gold on Hand..........: " + format_number(player.gold));
+    io.write_line("Gold in Bank..........: " + format_number(player.bank));
+    io.write_text(counter.question);
+    io.write_line(is_female(visit) ? "`4ma'am?`7\"     `2(1 for all)"
+                                   : "`4sir?`7\"     `2(1 for all)");
+    io.write_line();
+    io.write_text("`8: `2");
+  }
   const int32_t amount = text_to_int(io.read_line());
   io.write_line();
 

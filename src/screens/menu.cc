@@ -42,17 +42,24 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
       io.write_text("`2 : ");
     }
     key = upper(io.read_key());
+    const bool answered = keys.contains(key) || key == 'V' || key == '2';
     {
+      // The echo, the time check's line when time is up and the line end
+      // leave as one text; the stats screen or the saving at the visit's end
+      // come after it.
       OneText echo(io);
       io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
       io.write_text("\x1b[1D");
+      if (io.green_prefix) visit.door().refresh_status();
+      if (answered && key != 'V' && !visit.door().visit_over) io.write_line();
     }
-    if (io.green_prefix) visit.door().refresh_status();
     if (visit.door().visit_over) end_visit(visit);
-    if (keys.contains(key) || key == 'V' || key == '2') break;
+    if (answered) break;
   }
-  if (key == 'V') show_stats(visit);
-  io.write_line();
+  if (key == 'V') {
+    show_stats(visit);
+    io.write_line();
+  }
   return key;
 }
 

@@ -33,10 +33,11 @@ TEST_F(MenuTest, ListsLetterKeysThenVAndEchoesTheKey) {
             "\x1b[0;32m\x1b[0;32mR"
             "\x1b[0;32m\x1b[1D"
             "\x1b[0;32m\r\n");
-  // The prompt leaves as one text before the key wait, the echo as another.
-  ASSERT_EQ(door.texts().size(), 3u);
+  // The prompt leaves as one text before the key wait, the echo and the line
+  // end as another.
+  ASSERT_EQ(door.texts().size(), 2u);
   EXPECT_TRUE(door.texts()[0].ends_with(" : "));
-  EXPECT_EQ(door.texts()[1], "\x1b[0;32m\x1b[0;32mR\x1b[0;32m\x1b[1D");
+  EXPECT_EQ(door.texts()[1], "\x1b[0;32m\x1b[0;32mR\x1b[0;32m\x1b[1D\x1b[0;32m\r\n");
 }
 
 TEST_F(MenuTest, OtherKeysRedrawThePromptAndTwoAlwaysReturns) {
@@ -67,6 +68,8 @@ TEST_F(MenuTest, TheTimeCheckEndsTheVisitAtTheNextKey) {
   door.type("a");
   expect_visit_ends([&] { ask("A"); });
   EXPECT_TRUE(door.visit_over);
+  // The time check's empty line follows the echo, and no line end of the prompt's own.
+  EXPECT_EQ(door.texts().back(), "\x1b[0;32m\x1b[0;32mA\x1b[0;32m\x1b[1D\r\n");
   EXPECT_EQ(testing::read_file(host_file("info.1")).substr(12, 5), "0\r\nAl");
 
   // Without the green prefix the time is not checked.
