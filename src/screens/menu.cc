@@ -14,7 +14,8 @@ uint8_t upper(uint8_t key) {
 
 }  // namespace
 
-uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys) {
+uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys,
+                    const std::function<void()>& screen) {
   TextOps& io = visit.io;
   std::string listed;
   for (char c = 'A'; c <= 'Z'; ++c) {
@@ -26,6 +27,7 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
   for (bool first = true;; first = false) {
     {
       OneText prompt(io);
+      if (first && screen) screen();
       if (!first) {
         io.write_line();
       } else if (start == PromptStart::kEmptyLine) {

@@ -3,6 +3,8 @@
 // door's time check after each key, and ends the visit when the door says so.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 
 #include "data/visit.h"
@@ -14,7 +16,9 @@ enum class PromptStart { kEmptyLine, kTwoBlanks };
 
 // Returns the key upper-cased: a member of `keys`, or V (after the stats
 // screen was shown), or 2.
-uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys);
+// `screen`, when given, is drawn first, in the same text as the prompt.
+uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys,
+                    const std::function<void()>& screen = nullptr);
 
 // The stats screen (key V at every prompt).
 void show_stats(Visit& visit);

@@ -40,10 +40,16 @@ const std::vector<std::string>* display_lines(const std::string& path) {
 }  // namespace
 
 void show_section(Visit& visit, std::string_view name) {
-  if (visit.random(80) == 42) ruffles_sign(visit);
-  // The screen is cleared and the section drawn in one text; a waiting
-  // sysop's key still stops it at the next line.
+  section_interlude(visit);
   OneText one_text(visit.io);
+  draw_section(visit, name);
+}
+
+void section_interlude(Visit& visit) {
+  if (visit.random(80) == 42) ruffles_sign(visit);
+}
+
+void draw_section(Visit& visit, std::string_view name) {
   visit.io.clear_screen();
   const std::vector<std::string>* kept =
       display_lines(find_existing(visit.module_file(kDisplayFileName)));

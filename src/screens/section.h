@@ -12,9 +12,14 @@ namespace mox {
 inline constexpr std::string_view kDisplayFileName = "MOX.PHE";
 inline constexpr std::string_view kSignFileName = "mox.she";
 
-// Clears the screen and shows the section headed "@#" + the upper-cased name.
-// A key on the sysop's keyboard cuts a long section short.
+// Clears the screen and shows the section headed "@#" + the upper-cased name,
+// in one text. A key on the sysop's keyboard cuts a long section short.
+// Ruffles may interrupt first (one time in eighty).
 void show_section(Visit& visit, std::string_view name);
+// show_section in its two steps, for a screen that draws more in the
+// section's text: Ruffles' chance, then the section itself.
+void section_interlude(Visit& visit);
+void draw_section(Visit& visit, std::string_view name);
 
 // Ruffles shows one of the ten sayings of mox.she on his sign.
 void ruffles_sign(Visit& visit);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -59,6 +60,13 @@ TEST_F(BankTest, TheBankStandsInTheMarketAndShowsBothBalances) {
   EXPECT_THAT(visible(door.output()),
               testing::HasSubstr("Gold on Hand: 1,234,567    Gold in Bank: 5,000\r\n\r\n\r\n"
                                  "  Ye Olde Bank  (? for Menu)\r\n  (D,R,W,V)\r\n"));
+  // The section, the balances and the prompt leave as one text.
+  const auto screen = std::find_if(
+      door.texts().begin(), door.texts().end(),
+      [](const std::string& text) { return text.find("[[BANK]]") != std::string::npos; });
+  ASSERT_NE(screen, door.texts().end());
+  EXPECT_THAT(*screen, testing::HasSubstr(balances));
+  EXPECT_TRUE(screen->ends_with(" : ")) << *screen;
   EXPECT_EQ(door.keys_left(), 0u);
 }
 

@@ -72,7 +72,12 @@ TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
   const ProgramRun run = run_mox({"1", host, module}, "kkhaprisnrr");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, testing::HasSubstr("Gravenholt version: 18:51...8-05-95...v2.52"));
-  EXPECT_THAT(testing::console_words(run.output), testing::HasSubstr("Your command, Alice : A"));
+  // The console draws only what changed, so later prompts show as their
+  // changed parts: the titles of the places and the echoed keys.
+  const std::string shown = testing::console_words(run.output);
+  EXPECT_THAT(shown, testing::HasSubstr("Your command, Alice : H"));
+  for (const char* title : {"Courtyard", "Market", "Inside", "the Shadows"})
+    EXPECT_THAT(shown, testing::HasSubstr(title));
 
   const auto players = testing::read_players(host + "player.dat");
   ASSERT_EQ(players.size(), 2u);
