@@ -35,6 +35,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/player_record.h"
@@ -164,13 +165,18 @@ double cpu_ms_of(const struct rusage& usage) {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+enum class Sleeps { kSlept, kSkipped };
+
 // Runs one visit on `board`: waits for the first pause, types `keys` at once
-// and reads both sides until the program has ended.
-Run run_visit(const std::string& mox, const fs::path& board, const std::string& keys) {
+// and reads both sides until the program has ended. With Sleeps::kSkipped
+// the program's sleeps return at once.
+Run run_visit(const std::string& mox, const fs::path& board, const std::string& keys,
+              Sleeps sleeps = Sleeps::kSlept) {
   Run run;
   const fs::path lock_times = board / "lock-times.txt";
-  const fs::path lock_timer =
-      fs::read_symlink("/proc/self/exe").parent_path() / "libmox-lock-timer.so";
+  const fs::path tools = fs::read_symlink("/proc/self/exe").parent_path();
+  std::string preload = (tools / "libmox-lock-timer.so").string();
+  if (sleeps == Sleeps::kSkipped) preload += ":" + (tools / "libmox-skip-sleep.so").string();
   int pair[2];
   int console = -1, slave = -1;
   char slave_name[256] = {};
@@ -193,7 +199,7 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
     ::setenv("MOX_PORT1", "fd:3", 1);
     ::setenv("MOX_CONSOLE", slave_name, 1);
     ::setenv("MOX_SEED", "7", 1);
-    ::setenv("LD_PRELOAD", lock_timer.c_str(), 1);
+    ::setenv("LD_PRELOAD", preload.c_str(), 1);
     ::setenv("MOX_LOCK_TIMES", lock_times.c_str(), 1);
     ::execl(mox.c_str(), mox.c_str(), "1", host.c_str(), module.c_str(), nullptr);
     ::_exit(127);
@@ -268,32 +274,101 @@ void copy_board(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive);
 }
 
-int walk(const std::string& mox, const fs::path& source, const char* save_dir) {
-  const fs::path scratch = scratch_folder();
-  const fs::path board = scratch / "board";
-  make_board(source, board, 4, true);
-  const std::string keys = walk_keys();
-  const Run run = run_visit(mox, board, keys);
-  if (run.exit_code != 0) {
-    std::fprintf(stderr, "mox-walk-bench: the walk ended with exit code %d\n", run.exit_code);
-    return 1;
+// What the "<MORE>" animation's steps cost on this machine by themselves:
+// the processor time of `steps` rounds of a 33 ms sleep, then one write to a
+// socket and one to a pseudo-terminal whose readers wait in poll, as the
+// program's caller and console do, then one look at the socket.
+double bare_animation_ms(int steps) {
+  int pair[2];
+  int master = -1, slave = -1;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
+      ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    std::perror("mox-walk-bench");
+    std::exit(1);
   }
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(pair[1]);
+    ::close(slave);
+    char buffer[4096];
+    struct pollfd fds[2] = {{pair[0], POLLIN, 0}, {master, POLLIN, 0}};
+    for (;;) {
+      if (::poll(fds, 2, 20) < 0) ::_exit(0);
+      if ((fds[0].revents & (POLLIN | POLLHUP)) && ::read(pair[0], buffer, sizeof buffer) <= 0)
+        ::_exit(0);
+      if (fds[1].revents & POLLIN) (void)!::read(master, buffer, sizeof buffer);
+    }
+  }
+  struct rusage before {
+  }, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  for (int i = 0; i < steps; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    (void)!::write(pair[1], "\x1b[0;32m<", 8);
+    (void)!::write(slave, "<", 1);
+    struct pollfd look {
+      pair[1], POLLIN, 0
+    };
+    ::poll(&look, 1, 0);
+  }
+  ::getrusage(RUSAGE_SELF, &after);
+  ::close(pair[1]);
+  ::waitpid(reader, nullptr, 0);
+  ::close(pair[0]);
+  ::close(master);
+  ::close(slave);
+  return cpu_ms_of(after) - cpu_ms_of(before);
+}
+
+// Keeps a walk's streams and the board's files after it, for comparing builds.
+void save_walk(const fs::path& board, const Run& run, const fs::path& save) {
+  fs::create_directories(save);
+  write_file(save / "caller.bin", run.caller);
+  write_file(save / "console.bin", run.console);
+  for (const char* file : {"host/player.dat", "host/lognow.txt", "host/info.1", "module/mox.pd"})
+    fs::copy_file(board / file, save / fs::path(file).filename(),
+                  fs::copy_options::overwrite_existing);
+}
+
+// The walk's processor time, the median of `runs` walks each with the
+// program's sleeps and without; the first walk's streams and files are kept.
+int walk(const std::string& mox, const fs::path& source, const char* save_dir, int runs) {
+  const fs::path scratch = scratch_folder();
+  const fs::path model = scratch / "model";
+  const fs::path board = scratch / "board";
+  make_board(source, model, 4, true);
+  const std::string keys = walk_keys();
+  Run run;
+  std::vector<double> slept, skipped;
+  for (int i = 0; i < runs; ++i) {
+    for (const Sleeps sleeps : {Sleeps::kSlept, Sleeps::kSkipped}) {
+      copy_board(model, board);
+      Run one = run_visit(mox, board, keys, sleeps);
+      if (one.exit_code != 0) {
+        std::fprintf(stderr, "mox-walk-bench: the walk ended with exit code %d\n", one.exit_code);
+        return 1;
+      }
+      (sleeps == Sleeps::kSlept ? slept : skipped).push_back(one.cpu_ms);
+      if (i == 0 && sleeps == Sleeps::kSlept) {
+        run = std::move(one);
+        if (save_dir != nullptr) save_walk(board, run, save_dir);
+      }
+    }
+  }
+  const double cpu = median(slept);
   std::printf(
-      "Walk of %zu keys (market, shops, tavern, bank): %.1f ms of processor time, "
-      "%.2f ms a key (goal <= 20 ms; before: %s)\n",
-      keys.size(), run.cpu_ms, run.cpu_ms / static_cast<double>(keys.size()), kBefore.walk);
+      "Walk of %zu keys (market, shops, tavern, bank), median of %d: %.1f ms of processor\n"
+      "time, %.2f ms a key (goal <= 20 ms; before: %s); %.1f ms with the program's\n"
+      "sleeps returning at once (the 216 pauses of 33 ms that draw and wipe \"<MORE>\")\n",
+      keys.size(), runs, cpu, cpu / static_cast<double>(keys.size()), kBefore.walk,
+      median(skipped));
+  std::printf(
+      "  216 bare steps of that animation (a 33 ms sleep, a write to a socket and one to a\n"
+      "  pseudo-terminal with readers waiting, a look at the socket) cost %.1f ms here\n",
+      bare_animation_ms(216));
   std::printf("  the caller received %zu bytes, the console %zu bytes\n", run.caller.size(),
               run.console.size());
-  if (save_dir != nullptr) {
-    const fs::path save = save_dir;
-    fs::create_directories(save);
-    write_file(save / "caller.bin", run.caller);
-    write_file(save / "console.bin", run.console);
-    for (const char* file : {"host/player.dat", "host/lognow.txt", "host/info.1", "module/mox.pd"})
-      fs::copy_file(board / file, save / fs::path(file).filename(),
-                    fs::copy_options::overwrite_existing);
-    std::printf("  kept in %s\n", save_dir);
-  }
+  if (save_dir != nullptr) std::printf("  kept in %s\n", save_dir);
   fs::remove_all(scratch);
   return 0;
 }
@@ -370,7 +445,7 @@ int main(int argc, char** argv) {
   const std::string mox = argv[1];
   const fs::path source = argv[2];
   const std::string what = argv[3];
-  if (what == "walk") return walk(mox, source, argc > 4 ? argv[4] : nullptr);
+  if (what == "walk") return walk(mox, source, argc > 4 ? argv[4] : nullptr, 5);
   if (what == "sizes") return sizes(mox, source, argc > 4 ? std::atoi(argv[4]) : 5);
   std::fprintf(stderr, "mox-walk-bench: unknown measurement %s\n", what.c_str());
   return 2;
