@@ -269,9 +269,19 @@ fs::path scratch_folder() {
   return ::mkdtemp(pattern);
 }
 
+// A fresh copy of the board, written through to the disk first as a running
+// board's files are, so that the program's own flushes write only what it
+// changed rather than the whole copy.
 void copy_board(const fs::path& from, const fs::path& to) {
   fs::remove_all(to);
   fs::copy(from, to, fs::copy_options::recursive);
+  for (const auto& entry : fs::recursive_directory_iterator(to)) {
+    if (!entry.is_regular_file()) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
 }
 
 // What the "<MORE>" animation's steps cost on this machine by themselves:

@@ -1,6 +1,7 @@
 #include "platform/record_scan.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -37,9 +38,17 @@ std::span<const uint8_t> RecordScan::next_mapped() {
   if (index_ >= chunk_first_ + chunk_count_) {
     chunk_first_ = index_;
     chunk_count_ = static_cast<std::size_t>(std::min<uint64_t>(records_ - index_, kChunkRecords));
-    if (!copy_mapped_heads(map_ + index_ * record_size_, record_size_, chunk_count_, head_bytes_,
-                           heads_.data())) {
+    const uint64_t start = index_ * record_size_;
+    if (!copy_mapped_heads(map_ + start, record_size_, chunk_count_, head_bytes_, heads_.data())) {
       fail_file_operation(0, "read", file_.path() + " (record past the end)");
+    }
+    // The file's pages stay cached; only this mapping's hold on them goes.
+    const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t from = start / page * page;
+    const uint64_t to = (start + chunk_count_ * record_size_) / page * page;
+    if (to > from) {
+      ::madvise(const_cast<uint8_t*>(map_) + from, static_cast<std::size_t>(to - from),
+                MADV_DONTNEED);
     }
   }
   offset_ = index_ * record_size_;

@@ -24,8 +24,10 @@ class RecordScan {
   // that the reads cost little beside the copying, small enough that the
   // block stays in the processor's cache while it is looked through.
   static constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
-  // Records whose heads are taken from the mapping at a time.
-  static constexpr std::size_t kChunkRecords = 4096;
+  // Records whose heads are taken from the mapping at a time. The pages of a
+  // chunk are let go once its heads are copied, so a scan of a large file
+  // keeps no more of it resident than a chunk.
+  static constexpr std::size_t kChunkRecords = 1024;
 
   enum class Reading { kMapped, kBlocks };
 
