@@ -3,8 +3,8 @@
 // `head_bytes - 1` characters) and at the whole record only where asked.
 //
 // The heads are taken straight from a read-only mapping of the file, a
-// chunk of records at a time, so a scan of 100,000 records copies about a
-// megabyte rather than the whole file. Where the file cannot be mapped the
+// chunk of records at a time, so a scan copies some 16 bytes a record rather
+// than the whole file. Where the file cannot be mapped the
 // records are read in large blocks instead. A file cut shorter while it is
 // scanned (by something that ignores the lock) fails as a read past its end
 // would, never as a fault.
