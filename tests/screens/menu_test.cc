@@ -124,6 +124,9 @@ TEST_F(MenuTest, StatsScreenRows) {
             "\r\n"
             "You are wearing some heavy duty Chain Mail.\r\n"
             "<MORE>      \r\n");
+  // The screen is one text, the pause after it.
+  const std::string screen = visible(door.texts().front());
+  EXPECT_TRUE(screen.starts_with("Name") && screen.ends_with("Chain Mail.\r\n")) << screen;
 
   door.clear_output();
   p.sex = 0;
