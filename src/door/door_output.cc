@@ -92,7 +92,10 @@ void DoorOutput::write_line(std::string_view bytes) {
 }
 
 void DoorOutput::clear_screen() {
-  if (!local_mode_) send("\x1b[2J");
+  // Terminals of the VT100 line (xterm, PuTTY, most telnet clients) leave the
+  // cursor where it was on a clear; ANSI-BBS terminals home it. Homing it
+  // here puts every screen on the top row for both.
+  if (!local_mode_) send("\x1b[2J\x1b[H");
   screen_.model().clear_window();
   screen_.show();
 }

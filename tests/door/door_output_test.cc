@@ -26,7 +26,7 @@ TEST_F(DoorOutputTest, OutputGoesToTheCallerAndTheConsoleCopy) {
   EXPECT_EQ(line->sent, std::string(254, 'y') + "\r");
   line->sent.clear();
   door.clear_screen();
-  EXPECT_EQ(line->sent, "\x1b[2J");
+  EXPECT_EQ(line->sent, "\x1b[2J\x1b[H");
 }
 
 TEST_F(DoorOutputTest, AColourChangeLeavesTheOtherConsoleColourAsTheGameSetIt) {
@@ -77,7 +77,8 @@ TEST_F(DoorOutputTest, WritesInsideATextLeaveTogetherAtItsOutermostEnd) {
   door.write_line(std::string(255, 'y'));  // each line keeps its own cut
   door.end_text();
   ASSERT_EQ(line->texts.size(), 1u);
-  EXPECT_EQ(line->texts[0], "\x1b[2J\x1b[1;33mGold\r\nSilver\x1b[31m" + std::string(255, 'y'));
+  EXPECT_EQ(line->texts[0],
+            "\x1b[2J\x1b[H\x1b[1;33mGold\r\nSilver\x1b[31m" + std::string(255, 'y'));
   EXPECT_EQ(line->carrier_looks, looks + 1);
   EXPECT_EQ(console.writes, console_writes + 1);
   EXPECT_EQ(door.screen().row_text(1).substr(0, 4), "Gold");

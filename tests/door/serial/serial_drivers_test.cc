@@ -183,7 +183,7 @@ TEST_P(SerialDriversTest, EachTextReachesTheCallerBeforeTheProgramBlocks) {
       {"write", [&] { door.write("Halt! Who goes there?"); }, "Halt! Who goes there?"},
       {"write_line", [&] { door.write_line("The gate stands open."); },
        "The gate stands open.\r\n"},
-      {"clear_screen", [&] { door.clear_screen(); }, "\x1b[2J"},
+      {"clear_screen", [&] { door.clear_screen(); }, "\x1b[2J\x1b[H"},
       {"set_foreground", [&] { door.set_foreground(12); }, "\x1b[1;31m"},
   };
   for (const Step& step : steps) {
