@@ -8,12 +8,16 @@ namespace mox {
 
 namespace {
 
+constexpr uint8_t kEsc = 27;
 constexpr uint8_t kF1 = 59;
 // A terminal's Backspace key sends DEL; the PC keyboard's sends BS.
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kBackspace = 8;
-// A longer sequence is no key we know; stop collecting it.
+// No key of a terminal's is longer; a longer run is given back as keys.
 constexpr std::size_t kLongestSequence = 16;
+// The keys a terminal sends as ESC O and one byte: arrows, Home and End,
+// F1-F4, and the keypad in its application mode.
+constexpr std::string_view kSs3Finals = "ABCDEFHMPQRSXjklmnopqrstuvwxy";
 
 constexpr std::array<std::pair<std::string_view, uint8_t>, 15> kFunctionKeys{{
     {"\x1bOP", kF1},
@@ -33,58 +37,88 @@ constexpr std::array<std::pair<std::string_view, uint8_t>, 15> kFunctionKeys{{
     {"\x1b[[E", kF1 + 4},
 }};
 
-// Whether the sequence collected so far is complete.
-bool complete(const std::string& s) {
-  if (s.size() < 2) return false;
-  if (s[1] == 'O') return s.size() >= 3;
-  if (s[1] != '[') return true;  // ESC and one more byte (an Alt key)
-  if (s.size() == 3 && s[2] == '[') return false;
-  if (s.size() >= 4 && s[2] == '[') return true;
+enum class Shape { kUnfinished, kComplete, kBroken };
+
+// How the bytes collected so far stand against the sequences a terminal
+// sends for its keys: ESC O and a key's byte, ESC [ [ and a letter (the Linux
+// console's F1-F5), and ESC [ with parameters and a final byte.
+Shape shape_of(std::string_view s) {
+  if (s.size() < 2) return Shape::kUnfinished;
+  if (s[1] == 'O') {
+    if (s.size() == 2) return Shape::kUnfinished;
+    return kSs3Finals.find(s[2]) != std::string_view::npos ? Shape::kComplete : Shape::kBroken;
+  }
+  if (s[1] != '[') return Shape::kBroken;
+  if (s.size() == 2) return Shape::kUnfinished;
   const auto last = static_cast<unsigned char>(s.back());
-  return s.size() >= 3 && last >= 0x40 && last <= 0x7E;
+  if (s[2] == '[') {
+    if (s.size() == 3) return Shape::kUnfinished;
+    return last >= 'A' && last <= 'E' ? Shape::kComplete : Shape::kBroken;
+  }
+  if (last >= 0x40 && last <= 0x7E) return Shape::kComplete;
+  // Parameter and intermediate bytes: the sequence goes on.
+  if (last >= 0x20 && last <= 0x3F) return Shape::kUnfinished;
+  return Shape::kBroken;
 }
 
 }  // namespace
 
-std::optional<ConsoleKey> KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
+void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
+  // The ESC's time-out passed unasked: it stood alone.
+  if (!sequence_.empty() && now_ms - last_byte_at_ms_ >= kEscTimeoutMs) give_back();
   if (sequence_.empty()) {
-    if (byte == kDelete) return ConsoleKey{false, kBackspace};
-    if (byte != 27) return ConsoleKey{false, byte};
-    sequence_.assign(1, static_cast<char>(27));
-    esc_at_ms_ = now_ms;
-    last_byte_at_ms_ = now_ms;
-    return std::nullopt;
-  }
-  if (sequence_.size() == 1 && now_ms - esc_at_ms_ >= kEscTimeoutMs) {
-    // The ESC stood alone; this byte starts afresh. The ESC is lost only if
-    // the caller does not ask `expire` in time, which the key wait does.
-    sequence_.clear();
-    return feed(byte, now_ms);
+    start_or_pass(byte, now_ms);
+    return;
   }
   sequence_ += static_cast<char>(byte);
   last_byte_at_ms_ = now_ms;
-  if (complete(sequence_) || sequence_.size() >= kLongestSequence) return finish();
-  return std::nullopt;
-}
-
-std::optional<ConsoleKey> KeyDecoder::expire(int64_t now_ms) {
-  if (sequence_.empty() || now_ms - last_byte_at_ms_ < kEscTimeoutMs) return std::nullopt;
-  // A lone ESC is the Escape key; an unfinished sequence (ESC [ and no more)
-  // is swallowed like any other unknown one, or it would wait for the
-  // sysop's next key and take it.
-  const bool lone_esc = sequence_.size() == 1;
-  sequence_.clear();
-  if (lone_esc) return ConsoleKey{false, 27};
-  return std::nullopt;
-}
-
-std::optional<ConsoleKey> KeyDecoder::finish() {
-  const std::string done = std::move(sequence_);
-  sequence_.clear();
-  for (const auto& [text, code] : kFunctionKeys) {
-    if (done == text) return ConsoleKey{true, code};
+  switch (shape_of(sequence_)) {
+    case Shape::kUnfinished:
+      if (sequence_.size() >= kLongestSequence) give_back();
+      return;
+    case Shape::kComplete: {
+      const std::string done = std::exchange(sequence_, {});
+      for (const auto& [text, code] : kFunctionKeys) {
+        if (done == text) keys_.push_back(ConsoleKey{true, code});
+      }
+      return;  // a key of the terminal's the game has no use for
+    }
+    case Shape::kBroken: {
+      // The byte that broke it may start a sequence of its own.
+      sequence_.pop_back();
+      give_back();
+      start_or_pass(byte, now_ms);
+      return;
+    }
   }
-  return std::nullopt;
+}
+
+void KeyDecoder::start_or_pass(uint8_t byte, int64_t now_ms) {
+  if (byte == kEsc) {
+    sequence_.assign(1, static_cast<char>(kEsc));
+    last_byte_at_ms_ = now_ms;
+    return;
+  }
+  keys_.push_back(ConsoleKey{false, byte == kDelete ? kBackspace : byte});
+}
+
+void KeyDecoder::expire(int64_t now_ms) {
+  if (!sequence_.empty() && now_ms - last_byte_at_ms_ >= kEscTimeoutMs) give_back();
+}
+
+void KeyDecoder::give_back() {
+  const std::string bytes = std::exchange(sequence_, {});
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    keys_.push_back(ConsoleKey{false, byte == kDelete ? kBackspace : byte});
+  }
+}
+
+std::optional<ConsoleKey> KeyDecoder::next() {
+  if (keys_.empty()) return std::nullopt;
+  const ConsoleKey key = keys_.front();
+  keys_.pop_front();
+  return key;
 }
 
 }  // namespace mox

@@ -21,6 +21,9 @@ KeyInput::KeyInput(SysopScreen& screen, Clock& clock, DoorOutput& output)
     : screen_(screen), clock_(clock), output_(output) {}
 
 void KeyInput::give_up_time_slice() {
+  // Keys decoded from one read (a function key and what came with it) are
+  // taken before anything is waited for.
+  if (decoder_.has_keys()) return;
   struct pollfd fds[3];
   nfds_t count = 0;
   if (const int fd = screen_.device().readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
@@ -44,10 +47,12 @@ void KeyInput::give_up_time_slice() {
 
 std::optional<ConsoleKey> KeyInput::console_key() {
   const int64_t now = clock_.monotonic_ms();
-  if (auto key = decoder_.expire(now)) return key;
+  decoder_.expire(now);
+  if (auto key = decoder_.next()) return key;
   ConsoleDevice& console = screen_.device();
   while (auto byte = console.read_byte()) {
-    if (auto key = decoder_.feed(*byte, now)) return key;
+    decoder_.feed(*byte, now);
+    if (auto key = decoder_.next()) return key;
   }
   // With nobody on the line and the console gone, nobody is left to play.
   if (output_.local_mode() && console.closed() && !decoder_.pending()) output_.carrier_lost();
@@ -59,23 +64,19 @@ uint8_t KeyInput::wait_key() {
     if (ending_signal_caught()) output_.carrier_lost();
     uint8_t c = 0;
     key_from_caller_ = false;
-    if (!output_.local_mode()) {
-      SerialDriver* line = output_.line();
-      if (!line || !line->carrier_present()) output_.carrier_lost();
-      if (line->byte_waiting()) {
-        c = line->receive_byte();
-        key_from_caller_ = true;
-      }
-    }
+    SerialDriver* line = output_.line();
+    if (!output_.local_mode() && (!line || !line->carrier_present())) output_.carrier_lost();
+    // A sysop's key goes first; a caller's byte of the same moment stays
+    // waiting on the line for the next look.
     if (const auto key = console_key()) {
-      // A sysop's key wins over a caller's byte of the same moment.
-      key_from_caller_ = false;
-      c = 0;
       if (!key->extended) {
         c = key->code;
       } else if (sysop_keys && key->code >= 59 && key->code <= 68) {
         c = sysop_keys(key->code - 58);
       }
+    } else if (!output_.local_mode() && line->byte_waiting()) {
+      c = line->receive_byte();
+      key_from_caller_ = true;
     }
     if (c != 0) return c;
     screen_.show();  // a resize while waiting shows at once
@@ -97,7 +98,7 @@ uint8_t KeyInput::read_printable_key() {
 }
 
 bool KeyInput::local_key_waiting() {
-  if (decoder_.pending()) return true;
+  if (decoder_.pending() || decoder_.has_keys()) return true;
   const int fd = screen_.device().readiness_fd();
   if (fd < 0) return false;
   struct pollfd p {

@@ -20,12 +20,24 @@ using testing::kF7;
 
 struct KeyInputTest : testing::DoorTest {};
 
-TEST_F(KeyInputTest, ASysopKeyWinsOverACallersByteOfTheSameMoment) {
+TEST_F(KeyInputTest, ASysopKeyGoesBeforeACallersByteOfTheSameMomentWhichIsKept) {
   start();
   line->type("c");
   console.type("s");
   EXPECT_EQ(door.read_key(), 's');
   EXPECT_FALSE(door.input().key_from_caller());
+  EXPECT_EQ(door.read_key(), 'c');
+  EXPECT_TRUE(door.input().key_from_caller());
+}
+
+TEST_F(KeyInputTest, KeysThatCameInOneReadAreEachTaken) {
+  start();
+  // ESC typed together with the next key; F7 and a key in one read.
+  console.type(std::string("\x1bh") + kF7 + "k");
+  EXPECT_EQ(door.read_key(), 27);
+  EXPECT_EQ(door.read_key(), 'h');
+  EXPECT_EQ(door.read_key(), 'k');
+  EXPECT_EQ(door.status_bar().time_adjust(), 5);
 }
 
 TEST_F(KeyInputTest, WithoutAStartUpTheFunctionKeysDoNothing) {

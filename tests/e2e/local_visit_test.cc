@@ -66,10 +66,11 @@ struct LocalVisitTest : ::testing::Test {
 
 TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
   const std::string before = read_file(host + "player.dat");
-  // Version pause, intro, hail the guard, enter, market, back, inner castle,
-  // search the shadows and leave the assassin at once, back, leave from the
-  // courtyard.
-  const ProgramRun run = run_mox({"1", host, module}, "kkhaprisnrr");
+  // Version pause, intro, an ESC typed together with the key after it (both
+  // reach the gate: the ESC is no key of its), hail the guard, enter, market,
+  // back, inner castle, search the shadows and leave the assassin at once,
+  // back, leave from the courtyard.
+  const ProgramRun run = run_mox({"1", host, module}, "kk\x1bhaprisnrr");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, testing::HasSubstr("Gravenholt version: 18:51...8-05-95...v2.52"));
   // The console draws only what changed, so later prompts show as their

@@ -22,13 +22,13 @@ using testing::Session;
 // The keys for each prompt of the walk that is no pause. A pause ("<MORE>",
 // the intro's "press any key") gets Enter whenever it comes.
 const std::vector<std::string_view> kWalk = {
-    "H", "A",                                    // gate: hail the guard, ask to enter
-    "P", "W", "R", "A", "R", "E", "R", "Y", "R",  // market: shops, emporium, bank
+    "H", "A",                                       // gate: hail the guard, ask to enter
+    "P", "W", "R", "A", "R", "E", "R", "Y", "R",    // market: shops, emporium, bank
     "T", "H", "S", "T", "M", "L", "W", "D", "0\r",  // tavern: barmaid, barkeep, balladeer, dice
-    "R", "R",                                      // out of the tavern and the market
-    "I", "T", "R", "P", "B", "S", "N", "R",        // keep: treasury, court, shadows
-    "S", "T", "L", "W", "R", "R",                  // graveyard, temple, a candle
-    "F", "R", "R",                                 // fire pit, and out by the courtyard
+    "R", "R",                                       // out of the tavern and the market
+    "I", "T", "R", "P", "B", "S", "N", "R",         // keep: treasury, court, shadows
+    "S", "T", "L", "W", "R", "R",                   // graveyard, temple, a candle
+    "F", "R", "R",                                  // fire pit, and out by the courtyard
 };
 
 bool is_title(const std::string& row) {
@@ -130,7 +130,8 @@ TEST(TopRowVisitTest, EveryScreenOfEveryPlaceStartsOnTheTopRow) {
         send(kWalk[step++]);
       }
       // Nothing new is looked at before the program has answered.
-      session.pump(pair[0], stream, [&] { return false; }, 30);
+      session.pump(
+          pair[0], stream, [&] { return false; }, 30);
     }
     EXPECT_EQ(session.exit_code, 0);
   }
@@ -147,10 +148,11 @@ TEST(TopRowVisitTest, EveryScreenOfEveryPlaceStartsOnTheTopRow) {
     if (is_title(row)) titles.insert(row.substr(row.find("[ ")));
   }
   for (const char* place :
-       {"The Gate of", "The Gate Guard", "The Courtyard", "The Market Place", "The Weapons Shop",
-        "The Armour Shop", "Roscoe's Emporium", "Ye Olde Bank", "The Tavern", "Sismilia",
-        "The Barkeep", "The Balladeer", "The Keep", "The Royal Treasury", "The Royal Court",
-        "In the Shadows", "The Graveyard", "The Temple", "The Candles", "The Fire Pit"}) {
+       {"The Gate of",      "The Gate Guard",     "The Courtyard",     "The Market Place",
+        "The Weapons Shop", "The Armour Shop",    "Roscoe's Emporium", "Ye Olde Bank",
+        "The Tavern",       "Sismilia",           "The Barkeep",       "The Balladeer",
+        "The Keep",         "The Royal Treasury", "The Royal Court",   "In the Shadows",
+        "The Graveyard",    "The Temple",         "The Candles",       "The Fire Pit"}) {
     const bool seen = std::any_of(titles.begin(), titles.end(), [&](const std::string& title) {
       return title.starts_with("[ " + std::string(place));
     });

@@ -10,21 +10,29 @@ namespace mox {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   KeyDecoder decoder;
   int64_t now = 0;
-  auto check = [](const std::optional<ConsoleKey>& key) {
-    if (key && key->extended) MOX_FUZZ_CHECK(key->code >= 59 && key->code <= 68);
+  std::size_t keys = 0;
+  auto take = [&] {
+    while (auto key = decoder.next()) {
+      if (key->extended) MOX_FUZZ_CHECK(key->code >= 59 && key->code <= 68);
+      ++keys;
+    }
   };
   // Bytes come in pairs: a gap in milliseconds before the byte, then the byte.
+  std::size_t fed = 0;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     now += data[i];
-    check(decoder.expire(now));
-    check(decoder.feed(data[i + 1], now));
+    decoder.expire(now);
+    decoder.feed(data[i + 1], now);
+    ++fed;
+    take();
   }
-  // Nothing stays pending forever once no byte comes.
+  // Nothing stays pending forever once no byte comes, and no byte gives
+  // more than one key.
   now += KeyDecoder::kEscTimeoutMs + 1;
-  check(decoder.expire(now));
-  now += KeyDecoder::kEscTimeoutMs + 1;
-  check(decoder.expire(now));
+  decoder.expire(now);
+  take();
   MOX_FUZZ_CHECK(!decoder.pending());
+  MOX_FUZZ_CHECK(keys <= fed);
   return 0;
 }
 
