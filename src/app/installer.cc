@@ -1,5 +1,6 @@
 #include "app/installer.h"
 
+#include "app/third_party_list.h"
 #include "data/news.h"
 #include "door/door_layer.h"
 #include "platform/files.h"
@@ -7,13 +8,6 @@
 namespace mox {
 
 namespace {
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines)
-    out += line + "\r\n";
-  return out;
-}
 
 // A board brought over from DOS still has kesh.exe; a native one has kesh.
 bool holds_host_game(const std::string& host_dir) {
@@ -25,19 +19,6 @@ bool holds_host_game(const std::string& host_dir) {
 
 std::string installer_entry_line(const std::string& module_dir, const std::string& host_dir) {
   return module_dir + "/mox * " + host_dir + " " + module_dir;
-}
-
-std::vector<std::string> without_entry(const std::vector<std::string>& lines,
-                                       const std::string& entry) {
-  std::vector<std::string> kept;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == entry) {
-      ++i;  // the name line goes with it
-      continue;
-    }
-    kept.push_back(lines[i]);
-  }
-  return kept;
 }
 
 void Installer::draw_menu() {
@@ -90,18 +71,14 @@ void Installer::ask_host_path() {
 }
 
 void Installer::install_module() {
-  const std::string list = find_existing(host_dir_ + "3rdparty.dat");
+  const std::string path = find_existing(host_dir_ + "3rdparty.dat");
   const std::string entry = installer_entry_line(module_dir_, host_dir_);
-  const std::vector<std::string> lines = read_text_lines(list);
-  bool installed = false;
-  for (const std::string& line : lines)
-    installed = installed || line == entry;
-  if (!installed) {
+  const std::string list = read_whole_file(path);
+  if (!lists_entry(list, entry)) {
     // The list is written anew rather than appended to: a last line without
     // its line end, or a DOS end-of-file mark, would otherwise swallow the
     // entry.
-    replace_file(list, host_dir_ + "mox.3rd",
-                 join_lines(lines) + join_lines({entry, kInstallerNameLine}));
+    replace_file(path, host_dir_ + "mox.3rd", with_entry(list, entry, kInstallerNameLine));
     post_news(host_dir_, "`9The path to `4G`7ravenholt `9 has been found.");
     io_.write_line("`4G`8ravenholt `0has successfully been installed.");
   } else {
@@ -112,13 +89,13 @@ void Installer::install_module() {
 }
 
 void Installer::uninstall_module() {
-  const std::string list = find_existing(host_dir_ + "3rdparty.dat");
-  const std::vector<std::string> lines = read_text_lines(list);
-  const std::vector<std::string> kept =
-      without_entry(lines, installer_entry_line(module_dir_, host_dir_));
+  const std::string path = find_existing(host_dir_ + "3rdparty.dat");
+  const std::string entry = installer_entry_line(module_dir_, host_dir_);
+  const std::string list = read_whole_file(path);
   // A complete new list replaces the old one in one rename: the host never
   // finds it empty or half-written.
-  if (kept != lines) replace_file(list, host_dir_ + "mox.3rd", join_lines(kept));
+  if (lists_entry(list, entry))
+    replace_file(path, host_dir_ + "mox.3rd", without_entry(list, entry));
   post_news(host_dir_, "`9The path to `4G`7ravenholt `9 is no longer passable.");
   io_.door().console_line("It is a sad day in the realms... Gravenholt has departed.");
   io_.more_pause();

@@ -18,10 +18,6 @@ namespace mox {
 std::string installer_entry_line(const std::string& module_dir, const std::string& host_dir);
 inline constexpr const char* kInstallerNameLine = "`4G`7ravenholt";
 
-// The lines without the module's entry: the entry line and the line after it.
-std::vector<std::string> without_entry(const std::vector<std::string>& lines,
-                                       const std::string& entry);
-
 class Installer {
  public:
   explicit Installer(TextOps& io) : io_(io) {}

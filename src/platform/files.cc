@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -131,7 +132,7 @@ std::string current_directory() {
   return buffer;
 }
 
-std::vector<std::string> read_text_lines(const std::string& path) {
+std::string read_whole_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail_file_operation(errno, "open", path);
   FdCloser closer{fd};
@@ -144,6 +145,11 @@ std::vector<std::string> read_text_lines(const std::string& path) {
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
   }
+  return content;
+}
+
+std::vector<std::string> read_text_lines(const std::string& path) {
+  std::string content = read_whole_file(path);
   if (const auto eof_mark = content.find('\x1a'); eof_mark != std::string::npos) {
     content.resize(eof_mark);
   }
@@ -169,20 +175,39 @@ void append_to_file(const std::string& path, std::string_view bytes, bool create
 }
 
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes) {
+  // A file linked into place stays linked: the new copy replaces the file the
+  // link leads to, made beside it so that the rename stays on its file system.
+  std::string target = path;
+  std::string temp = temp_path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+      const std::string temp_name = temp_path.substr(temp_path.rfind('/') + 1);
+      temp = target.substr(0, target.rfind('/') + 1) + temp_name;
+    }
+  }
   struct stat old {};
-  const bool had_old = ::stat(path.c_str(), &old) == 0;
-  const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail_file_operation(errno, "create", temp_path);
+  const bool had_old = ::stat(target.c_str(), &old) == 0;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fail_file_operation(errno, "create", temp);
   {
     FdCloser closer{fd};
-    write_all(fd, bytes, temp_path);
-    if (had_old) (void)::fchmod(fd, old.st_mode & 07777);
-    if (::fsync(fd) != 0) fail_file_operation(errno, "write", temp_path);
+    write_all(fd, bytes, temp);
+    if (had_old) {
+      // The owner before the mode, as a change of owner clears the set-id
+      // bits. Only root may give a file away; anyone else's copy keeps the
+      // mode alone.
+      (void)::fchown(fd, old.st_uid, old.st_gid);
+      (void)::fchmod(fd, old.st_mode & 07777);
+    }
+    if (::fsync(fd) != 0) fail_file_operation(errno, "write", temp);
   }
-  if (::rename(temp_path.c_str(), path.c_str()) != 0) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int saved = errno;
-    ::unlink(temp_path.c_str());
-    fail_file_operation(saved, "rename", path);
+    ::unlink(temp.c_str());
+    fail_file_operation(saved, "rename", target);
   }
 }
 

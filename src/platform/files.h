@@ -47,6 +47,9 @@ void require_directory(const std::string& path);
 
 std::string current_directory();
 
+// The file's bytes, all of them.
+std::string read_whole_file(const std::string& path);
+
 // The lines of a text file, without their line ends. Lines may end in CR LF or
 // LF; a final line without a line end still counts, and a DOS end-of-file mark
 // (Ctrl-Z) ends the text.
@@ -57,7 +60,10 @@ std::vector<std::string> read_text_lines(const std::string& path);
 void append_to_file(const std::string& path, std::string_view bytes, bool create);
 
 // Replaces the file whole: the new content is written to `temp_path` (in the
-// same directory) and renamed over `path`, so no reader ever sees it half-written.
+// same directory) and renamed over `path`, so no reader ever sees it
+// half-written. The new file keeps the old one's mode and, where the program
+// may give it, its owner; a symbolic link at `path` stays, and the file it
+// leads to is replaced (the temporary file then made beside that one).
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes);
 
 // A file of fixed-size records, read and written whole at their offsets.

@@ -1,6 +1,10 @@
 #include "app/installer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "door/door_layer.h"
 #include "platform/files.h"
@@ -31,11 +35,8 @@ struct InstallerTest : ::testing::Test {
   Installer installer{io};
 };
 
-TEST(InstallerEntry, CommandLineAndRemoval) {
+TEST(InstallerEntry, CommandLine) {
   EXPECT_EQ(installer_entry_line("/bbs/mox", "/bbs/kesh/"), "/bbs/mox/mox * /bbs/kesh/ /bbs/mox");
-  const std::vector<std::string> lines{"a", "E", "name", "b", "E"};
-  EXPECT_EQ(without_entry(lines, "E"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(without_entry(lines, "e"), lines);
 }
 
 TEST_F(InstallerTest, AWrongPathIsAskedAgainAndTheSlashIsAdded) {
@@ -77,6 +78,7 @@ TEST_F(InstallerTest, TheEntryGoesOnALineOfItsOwnWhateverTheListEndsWith) {
   } cases[] = {
       {"a last line without its line end", "other * x\r\nOther", "other * x\r\nOther\r\n"},
       {"a DOS end-of-file mark", "other * x\r\nOther\r\n\x1a", "other * x\r\nOther\r\n"},
+      {"a mark with lines after it", "a\r\n\x1a\r\nb\n", "a\r\n\x1a\r\nb\n"},
       {"an empty list", "", ""},
   };
   door.type(host + "\r");
@@ -88,6 +90,42 @@ TEST_F(InstallerTest, TheEntryGoesOnALineOfItsOwnWhateverTheListEndsWith) {
     installer.install_module();
     EXPECT_EQ(read_file(host + "3rdparty.dat"), c.kept + entry() + "\r\n`4G`7ravenholt\r\n");
     EXPECT_FALSE(file_exists(host + "mox.3rd"));
+  }
+}
+
+TEST_F(InstallerTest, TheListStaysWhatItWasThroughALinkWithItsModeAndOwner) {
+  // The sysop keeps the list elsewhere and links it into the host's folder.
+  std::filesystem::create_directories(dir.path() + "/lists");
+  const std::string real = dir.path() + "/lists/3rdparty.dat";
+  write_file(real, "/bbs/other/igm * x y\r\nOther Place\r\n");
+  std::filesystem::remove(host + "3rdparty.dat");
+  std::filesystem::create_symlink("lists/3rdparty.dat", host + "3rdparty.dat");
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chown(real.c_str(), 4321, 4322), 0);
+  }
+  door.type(host + "\rkk");
+  installer.ask_host_path();
+  for (const bool install : {true, false}) {
+    SCOPED_TRACE(install ? "install" : "uninstall");
+    if (install) {
+      installer.install_module();
+    } else {
+      installer.uninstall_module();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(host + "3rdparty.dat"));
+    EXPECT_EQ(read_file(real), "/bbs/other/igm * x y\r\nOther Place\r\n" +
+                                   (install ? entry() + "\r\n`4G`7ravenholt\r\n" : ""));
+    struct stat now {};
+    ASSERT_EQ(::stat(real.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    if (as_root) {
+      EXPECT_EQ(now.st_uid, 4321u);
+      EXPECT_EQ(now.st_gid, 4322u);
+    }
+    EXPECT_FALSE(file_exists(host + "mox.3rd"));
+    EXPECT_FALSE(file_exists(dir.path() + "/lists/mox.3rd"));
   }
 }
 
