@@ -6,8 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
+# Everything: the program, the tools, and the test suite when GoogleTest is
+# found (the program and the tools build without it).
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_REQUIRE_GTEST=OFF >/dev/null
 	cmake --build build -j $(JOBS)
 
 test: layers format-check test-plain test-sanitized
@@ -16,18 +18,20 @@ test: layers format-check test-plain test-sanitized
 layers:
 	tools/check_layers.sh
 
-test-plain: build
+test-plain:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build build -j $(JOBS)
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-sanitized:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMOX_SANITIZE=ON >/dev/null
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMOX_SANITIZE=ON -DMOX_REQUIRE_GTEST=ON >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 # Only what the demo runs is built, quietly: the game starts as soon as mox is.
 demo:
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_REQUIRE_GTEST=OFF >/dev/null
 	@echo "Building mox (the log is build/demo-build.log)..."
 	@cmake --build build -j $(JOBS) --target mox mox-records >build/demo-build.log 2>&1 \
 		|| { cat build/demo-build.log; exit 1; }
@@ -45,11 +49,18 @@ bench: build
 	build/mox-walk-bench build/mox . walk
 	build/mox-walk-bench build/mox . sizes 5
 
-# The program and the module's files into MODULE_DIR; a file edited there is
-# kept and the new one written beside it as NAME.new.
-install: build
+# The program alone is built (no GoogleTest needed); the program (stripped),
+# its manual page and the module's files go into MODULE_DIR, where a file
+# edited there is kept and the new one written beside it as NAME.new.
+# INSTALL_BUILD is another build directory and INSTALL_CONFIGURE more
+# configure options (tests/tools/build_without_gtest.sh uses both).
+INSTALL_BUILD ?= build
+INSTALL_CONFIGURE ?=
+install:
 	@test -n "$(MODULE_DIR)" || { echo "usage: make install MODULE_DIR=/path/to/module"; exit 2; }
-	tools/install.sh build/mox module "$(MODULE_DIR)"
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_REQUIRE_GTEST=OFF $(INSTALL_CONFIGURE)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target mox
+	tools/install.sh $(INSTALL_BUILD)/mox doc/mox.1 module "$(MODULE_DIR)"
 
 # The real program under load and faults: many nodes at once, kill -9 at
 # random moments, the line dropped at every prompt (tools/stress).

@@ -9,6 +9,7 @@
 
 #include "app/installer.h"
 #include "app/run_visit.h"
+#include "app/usage.h"
 #include "app/visit_log.h"
 #include "base/ending.h"
 #include "base/random.h"
@@ -96,21 +97,6 @@ LogFile log_file_from_environment() {
   return LogFile(path != nullptr ? path : "");
 }
 
-// How the program is started, for the sysop who got it wrong and for --help.
-std::string usage(std::string_view line_end) {
-  std::string out;
-  for (const std::string_view line : {
-           "Usage: mox NODE HOSTDIR/ MODULEDIR   a visit, as the host game starts it",
-           "       mox                           the sysop's installer, run in the module's "
-           "directory",
-           "       mox --help | --version",
-       }) {
-    out += line;
-    out += line_end;
-  }
-  return out;
-}
-
 void print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -125,8 +111,8 @@ int report(ConsoleDevice& console, const RuntimeError& error) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    print(usage("\n") + std::string(kVersionLine) + "\n");
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    print(help_text());
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {

@@ -1,4 +1,4 @@
-// How the program says how it is started: --help and --version, and a start
+// How the program says how it is started: --help (-h) and --version, and a start
 // with too few arguments, which still ends with the run-time error a host
 // may rely on.
 #include <gtest/gtest.h>
@@ -45,9 +45,39 @@ TEST(UsageTest, HelpAndVersionPrintAndEndWell) {
   EXPECT_THAT(help.output, testing::HasSubstr("       mox                           the sysop's "
                                               "installer"));
   EXPECT_TRUE(help.output.ends_with(kVersion)) << help.output;
+  const Started short_help = run_mox({"-h"});
+  EXPECT_EQ(short_help.exit_code, 0);
+  EXPECT_EQ(short_help.output, help.output);
   const Started version = run_mox({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.output, kVersion);
+}
+
+// Under the usage, a line for each variable the program reads, with the forms
+// a sysop may give it, and where the manual is.
+TEST(UsageTest, HelpListsTheEnvironmentALineEach) {
+  const std::string help = run_mox({"--help"}).output;
+  const auto environment = help.find("\nEnvironment");
+  ASSERT_NE(environment, std::string::npos) << help;
+  const struct {
+    const char* name;
+    const char* forms;
+  } kVariables[] = {
+      {"MOX_PORT<n>", "[telnet:](stdio | fd:K | DEVICE)"},
+      {"MOX_CHARSET<n>", "cp437 (default), utf8 or auto"},
+      {"MOX_CONSOLE", "terminal"},
+      {"MOX_LOG", "file"},
+      {"MOX_SEED", "number"},
+  };
+  for (const auto& variable : kVariables) {
+    SCOPED_TRACE(variable.name);
+    const auto line = help.find("\n  " + std::string(variable.name) + " ", environment);
+    ASSERT_NE(line, std::string::npos) << help;
+    const std::string text = help.substr(line + 1, help.find('\n', line + 1) - line - 1);
+    EXPECT_THAT(text, testing::HasSubstr(variable.forms));
+    EXPECT_LE(text.size(), 80u);
+  }
+  EXPECT_THAT(help, testing::HasSubstr("\nThe manual: man -l MODULEDIR/mox.1\n"));
 }
 
 TEST(UsageTest, TooFewArgumentsShowTheUsageThenEndWithPathNotFound) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A board without GoogleTest: make install, in a fresh build directory
+# configured as if GoogleTest could not be found, builds mox alone and puts a
+# stripped program under 0.5 MB that runs, with its manual page, into a
+# temporary module directory. .ci/run runs it after make test.
+#   tests/tools/build_without_gtest.sh
+set -u
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+limit=500000 # bytes
+
+build="$root/build" target="$root/module"
+started=$(date +%s)
+out=$(make -C "$here" --no-print-directory install MODULE_DIR="$target" INSTALL_BUILD="$build" \
+  INSTALL_CONFIGURE=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1) ||
+  fail "make install without GoogleTest failed: $out"
+seconds=$(($(date +%s) - started))
+
+[[ $out == *"GoogleTest not found: building mox and the tools without the test suite"* ]] ||
+  fail "the configure did not say the tests are left out: $out"
+for other in mox_tests mox-records mox-stress mox-walk-bench; do
+  [ -e "$build/$other" ] && fail "make install built $other too"
+done
+
+program="$target/mox"
+version=$("$program" --version) || fail "the installed program does not run"
+[[ $version == "Gravenholt version: "* ]] || fail "the installed program says: $version"
+readelf -S --wide "$program" | grep -qE ' \.(symtab|debug_[a-z]+) ' &&
+  fail "the installed program keeps its symbols or debug information"
+size=$(stat -c %s "$program")
+[ "$size" -lt "$limit" ] || fail "the installed program is $size bytes, not under $limit"
+[ -f "$target/mox.1" ] || fail "no manual page in $target"
+echo "build without GoogleTest: mox built and installed in ${seconds} s, stripped, $size bytes: OK"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# tools/demo.sh played with keys from a pipe (no terminal, so no pause before
+# the game): Alice walks through the gate to the temple and lights a white
+# candle, then leaves. The lines saying where the board is and how mox is
+# started come before the game; the sample board arrives on a new day (the
+# candle is allowed, mox.pd rolls over); the summary fits 80 columns and shows
+# the news in colour, not as colour codes.
+#   tests/tools/demo_test.sh BUILD_DIR
+set -u
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Through the pause and the arrival; hail the guard, ask to enter; south to
+# the graveyard, the temple, a white candle and its two pauses; back out
+# to the realm. The seed fixes what the guard and the candle do.
+keys=$'\r\rHASTLW\r\r\rRRR'
+today_before=$(date +%m/%d/%Y)
+status=0
+out=$(printf '%s' "$keys" | TMPDIR=$root MOX_SEED=3 timeout 60 "$here/tools/demo.sh" "$build" 2>&1) ||
+  status=$?
+today_after=$(date +%m/%d/%Y)
+[ "$status" -eq 0 ] || fail "the demo ended with $status: $out"
+[[ $out == *"mox ended with exit code 0."* ]] || fail "mox did not end well: $out"
+
+before_game=${out%%$'\e'*}
+[[ $before_game == *"Sample board in $root/mox-demo-"* ]] || fail "no board line before the game"
+[[ $before_game == *"Starting: mox 1 $root/mox-demo-"* ]] || fail "no start line before the game"
+[[ $out == *"Press Enter"* ]] && fail "the demo waited for Enter without a terminal"
+
+[[ $out == *"White is for purity and honor."* ]] || fail "no candle was lit: $out"
+[[ $out == *"too late in the day"* ]] && fail "the temple found it too late in the day"
+
+summary=${out#*mox ended with exit code 0.}
+after=${summary#*== mox.pd after it ==}
+alice=$(grep -m1 '^Alice ' <<<"$after")
+[[ $alice =~ ^Alice\ +($today_before|$today_after)\ .*\ 1070\ *$ ]] ||
+  fail "Alice's day did not roll over (last visit today, 7% on 1,000): '$alice'"
+
+# The board's path is as long as TMPDIR makes it; every other line fits.
+plain=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$summary" | grep -v "$root")
+while IFS= read -r line; do
+  [ ${#line} -le 80 ] || fail "a summary line is ${#line} columns wide: '$line'"
+done <<<"$plain"
+
+news=${summary#*== lognow.txt (the news) ==}
+news=${news%%The board stays in*}
+[[ $news == *$'\e[0;32mThe realm wakes'* ]] || fail "the news is not in its colours: $news"
+[[ $news == *'`'* ]] && fail "the news shows colour codes: $news"
+echo "demo: all passed"
