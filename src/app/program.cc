@@ -159,10 +159,8 @@ int run_program(int argc, char** argv) {
   } catch (const VisitEnded&) {
     log.ended(log.orderly_ending);
     return 0;
-  } catch (const CarrierLost&) {
-    // A broken pipe is the program's own write finding the caller's line gone.
-    const std::string signal = ending_signal_name();
-    log.ended(!signal.empty() && signal != "SIGPIPE" ? "signal " + signal : "carrier lost");
+  } catch (const CarrierLost& ending) {
+    log.ended(ending.signal.empty() ? "carrier lost" : "signal " + ending.signal);
     return 0;
   } catch (const RuntimeError& error) {
     log.file_operation_failed(error.what());

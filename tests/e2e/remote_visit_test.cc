@@ -211,18 +211,29 @@ TEST_P(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
   EXPECT_TRUE(read_file(host + "info.1").starts_with("x\r\n0\r\nx\r\nx\r\n30\r\n"));
 }
 
+// An ending signal is a dropped line that the console names; a SIGPIPE is the
+// program's own write finding the line gone, and reads as the carrier lost.
 TEST_P(RemoteVisitTest, EndingSignalsAreADroppedLine) {
   const std::string players = read_file(host + "player.dat");
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(sig);
+  const std::pair<int, const char*> endings[] = {
+      {SIGTERM, "Ended by signal SIGTERM, returning to BBS."},
+      {SIGHUP, "Ended by signal SIGHUP, returning to BBS."},
+      {SIGINT, "Ended by signal SIGINT, returning to BBS."},
+      {SIGPIPE, "Carrier Dropped, returning to BBS."},
+  };
+  for (const auto& [sig, note] : endings) {
+    SCOPED_TRACE(note);
     RemoteRun run(host, module, GetParam().caller_on_terminal);
     run.caller_types("kkhap");
     ASSERT_TRUE(run.pump([&] { return run.caller_saw("Market"); }));
     run.send_signal(sig);
     ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_THAT(testing::console_words(run.console_seen),
-                testing::HasSubstr("Carrier Dropped, returning to BBS."));
+    const std::string words = testing::console_words(run.console_seen);
+    EXPECT_THAT(words, testing::HasSubstr(note));
+    if (sig != SIGPIPE) {
+      EXPECT_THAT(words, testing::Not(testing::HasSubstr("Carrier Dropped")));
+    }
     // The console is left usable: attributes reset and the cursor shown.
     EXPECT_NE(run.console_seen.rfind("\x1b[0m\x1b[?25h"), std::string::npos);
     EXPECT_EQ(read_file(host + "player.dat"), players);

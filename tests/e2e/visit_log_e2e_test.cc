@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "e2e/caller_session.h"
 #include "support/matchers.h"
@@ -73,11 +74,17 @@ TEST_F(VisitLogRun, ACallerWhoHangsUp) {
 }
 
 TEST_F(VisitLogRun, AVisitEndedByASignal) {
-  play("kkhap", "Market", SIGTERM);
-  EXPECT_EQ(exit_code, 0);
-  const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
-  EXPECT_THAT(lines[1], HasSubstr(" node 1 end: signal SIGTERM, 0 minutes used"));
+  // A SIGPIPE stands for the program's own write finding the line gone.
+  for (const auto& [sig, ending] :
+       {std::pair{SIGTERM, "signal SIGTERM"}, std::pair{SIGPIPE, "carrier lost"}}) {
+    SCOPED_TRACE(ending);
+    std::filesystem::remove(log_path);
+    play("kkhap", "Market", sig);
+    EXPECT_EQ(exit_code, 0);
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
+    EXPECT_THAT(lines[1], HasSubstr(std::string(" node 1 end: ") + ending + ", 0 minutes used"));
+  }
 }
 
 TEST_F(VisitLogRun, AVisitAMissingFileStops) {
