@@ -52,24 +52,12 @@ std::string callers_line(const Arguments& args) {
   }
 }
 
-std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line) {
-  LineOpener lines = line_opener(driver_line, lookup_environment);
+std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line,
+                                          LineFacts& facts) {
+  LineOpener lines = line_opener(driver_line, lookup_environment, &facts);
   if (kind == DriverKind::kFossil)
     return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
   return std::make_unique<InternalUartDriver>(std::move(lines));
-}
-
-VisitLog::Start start_facts(const Text& caller, const DoorSettings& state) {
-  VisitLog::Start start;
-  start.caller = caller;
-  if (state.local_mode()) return start;
-  start.port = state.comm_port;
-  const bool fossil = state.driver_kind == DriverKind::kFossil;
-  const Text driver_line = fossil ? "FOSSIL" : "";
-  start.line = line_for_port(start.port, driver_line, lookup_environment);
-  start.driver = fossil ? "FOSSIL" : "internal UART";
-  start.charset = charset_name(choose_line(start.port, driver_line, lookup_environment).charset);
-  return start;
 }
 
 [[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,
@@ -77,7 +65,7 @@ VisitLog::Start start_facts(const Text& caller, const DoorSettings& state) {
   require_directory(args.module_dir);
   DoorLayer door(console, clock);
   const Text caller = door.start(args.host_dir, args.node, make_driver);
-  log.started(start_facts(caller, door.settings()));
+  log.started(caller, door.line_facts());
   TextOps io(door, clock);
   Visit visit(io, random, clock);
   visit.node_text = args.node;

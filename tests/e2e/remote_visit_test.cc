@@ -50,6 +50,7 @@ class RemoteRun {
     testing::ChildSetup setup;
     setup.argv = {MOX_BINARY, "1", host, module};
     setup.env = {{"MOX_PORT1", port}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
+    port_variable = port;
     setup.fds = {{3, pair[1]}, {0, testing::kNullDevice}, {1, testing::kNullDevice}};
     setup.new_session = true;
     child_ = testing::launch(setup);
@@ -131,6 +132,7 @@ class RemoteRun {
     return caller_seen.find(text) != std::string::npos;
   }
 
+  std::string port_variable;  // MOX_PORT1
   std::string caller_seen;
   std::string console_seen;
   int exit_code = -1;
@@ -184,6 +186,12 @@ TEST_P(RemoteVisitTest, AScriptedVisitWithTheSysopWatching) {
   EXPECT_THAT(testing::console_words(run.console_seen),
               testing::HasSubstr("Your command, Alice : H"))
       << testing::visible(run.caller_seen);
+  // The console names the caller's line, as the log does.
+  const std::string driver = GetParam().driver_line == "FOSSIL" ? "FOSSIL" : "internal UART";
+  EXPECT_THAT(testing::console_words(run.console_seen),
+              testing::HasSubstr("Caller on port 1 (" + run.port_variable + "), driver " + driver +
+                                 ", charset cp437"));
+  EXPECT_THAT(run.caller_seen, testing::Not(testing::HasSubstr("Caller on")));
   // The FOSSIL service names itself to the sysop under the environment line.
   EXPECT_EQ(testing::console_words(run.console_seen).find("Gravenholt line service, revision 1") !=
                 std::string::npos,

@@ -53,9 +53,16 @@ std::unique_ptr<LineDevice> open_chosen_line(const LineChoice& choice, std::stri
   return line;
 }
 
-LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv) {
-  return [driver_line, getenv = std::move(getenv)](int port, std::string* error) {
-    return open_chosen_line(choose_line(port, driver_line, getenv), error);
+LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv, LineFacts* facts) {
+  return [driver_line, getenv = std::move(getenv), facts](int port, std::string* error) {
+    const LineChoice choice = choose_line(port, driver_line, getenv);
+    std::unique_ptr<LineDevice> line = open_chosen_line(choice, error);
+    if (facts != nullptr) {
+      facts->line = line_for_port(port, driver_line, getenv);
+      facts->charset = charset_name(choice.charset);
+      facts->error = line ? "" : *error;
+    }
+    return line;
   };
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "door/serial/line_facts.h"
 #include "platform/line_device.h"
 
 namespace mox {
@@ -37,7 +38,10 @@ const char* charset_name(Charset charset);
 // a port is opened: nothing (and a reason in `error`) when it cannot be had.
 using LineOpener = std::function<std::unique_ptr<LineDevice>(int port, std::string* error)>;
 
-LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv);
+// `facts`, when given, gets the line, its character set and any reason it
+// could not be opened, each time a port is opened.
+LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv,
+                       LineFacts* facts = nullptr);
 
 // The line a choice names, with the telnet and character set layers it asks for.
 std::unique_ptr<LineDevice> open_chosen_line(const LineChoice& choice, std::string* error);

@@ -69,6 +69,37 @@ TEST(LineChoiceTest, TheVariablesOfThePort) {
   }
 }
 
+// What the sysop is told about the line comes from the opener that opened
+// it, the reason too when it could not.
+TEST(LineChoiceTest, TheOpenerReportsTheLineItOpened) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const std::string socket = "telnet:fd:" + std::to_string(pair[1]);
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* driver_line;
+    LineFacts facts;
+  };
+  const Case cases[] = {
+      {{{"MOX_PORT1", socket}, {"MOX_CHARSET1", "utf8"}}, "", {0, socket, "", "utf8", false, ""}},
+      {{{"MOX_PORT1", "/no/such/tty"}},
+       "",
+       {0, "/no/such/tty", "", "cp437", false, "/no/such/tty: No such file or directory"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facts.line);
+    LineFacts facts;
+    std::string error;
+    const auto line = line_opener(Text(c.driver_line), environment(c.env), &facts)(1, &error);
+    EXPECT_EQ(line != nullptr, c.facts.error.empty());
+    EXPECT_EQ(facts.line, c.facts.line);
+    EXPECT_EQ(facts.charset, c.facts.charset);
+    EXPECT_EQ(facts.error, c.facts.error);
+  }
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
 struct LayeredLineTest : ::testing::TestWithParam<DriverKind> {
   std::unique_ptr<SerialDriver> driver(LineOpener lines) {
     if (GetParam() == DriverKind::kFossil)
