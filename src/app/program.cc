@@ -52,9 +52,9 @@ std::string callers_line(const Arguments& args) {
   }
 }
 
-std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line,
+std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line, Clock& clock,
                                           LineFacts& facts) {
-  LineOpener lines = line_opener(driver_line, lookup_environment, &facts);
+  LineOpener lines = line_opener(driver_line, lookup_environment, clock, &facts);
   if (kind == DriverKind::kFossil)
     return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
   return std::make_unique<InternalUartDriver>(std::move(lines));
@@ -64,7 +64,11 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
                              Random& random, VisitLog& log) {
   require_directory(args.module_dir);
   DoorLayer door(console, clock);
-  const Text caller = door.start(args.host_dir, args.node, make_driver);
+  const Text caller =
+      door.start(args.host_dir, args.node,
+                 [&clock](DriverKind kind, const Text& driver_line, LineFacts& facts) {
+                   return make_driver(kind, driver_line, clock, facts);
+                 });
   log.started(caller, door.line_facts());
   TextOps io(door, clock);
   Visit visit(io, random, clock);

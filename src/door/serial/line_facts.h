@@ -12,12 +12,12 @@
 namespace mox {
 
 struct LineFacts {
-  int port = 0;          // 0: a local visit, without a line
-  std::string line;      // "telnet:fd:3", "stdio", "/dev/ttyS0"
-  std::string driver;    // "FOSSIL", "internal UART"
-  std::string charset;   // "cp437", "utf8", "auto: utf8", "auto: cp437 (no answer)"
+  int port = 0;         // 0: a local visit, without a line
+  std::string line;     // "telnet:fd:3", "stdio", "/dev/ttyS0"
+  std::string driver;   // "FOSSIL", "internal UART"
+  std::string charset;  // "cp437", "utf8", "auto: utf8", "auto: cp437 (no answer)"
   bool opened = false;
-  std::string error;     // why the line could not be opened, when the opener says
+  std::string error;  // why the line could not be opened, when the opener says
 };
 
 const char* driver_name(DriverKind kind);
