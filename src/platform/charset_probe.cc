@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include "platform/cursor_report.h"
+#include "platform/signals.h"
 
 namespace mox {
 
@@ -15,12 +16,14 @@ class AnswerWait {
   AnswerWait(LineDevice& line, Clock& clock) : line_(line), clock_(clock) {}
 
   // Reads what comes until `done` holds or kAnswerWaitMs pass; false when
-  // the time ran out, the line went or the caller flooded it.
+  // the time ran out, the line went, the caller flooded it or a signal is
+  // ending the run.
   bool until(const std::function<bool()>& done) {
     const int64_t end = clock_.monotonic_ms() + kAnswerWaitMs;
     for (;;) {
-      if (!take_in()) return false;
+      const bool more = take_in();
       if (done()) return true;
+      if (!more || ending_signal_caught()) return false;
       const int64_t left = end - clock_.monotonic_ms();
       if (left <= 0) return false;
       struct pollfd readable {
@@ -56,9 +59,11 @@ CharsetProbeResult ask_terminal_charset(LineDevice& line, Clock& clock,
   AnswerWait wait(line, clock);
   if (ready) wait.until(ready);
   line.write_all(std::string(kQuestion));
+  // Keys typed before the question are no answer to it, whatever they look like.
+  const std::size_t asked_at = wait.input.size();
   CursorReportSearch report;
   wait.until([&] {
-    report = find_cursor_report(wait.input);
+    report = find_cursor_report(std::string_view(wait.input).substr(asked_at));
     return report.found == CursorReportSearch::Found::kReport;
   });
   line.write_all(std::string(kWipe));
@@ -66,7 +71,7 @@ CharsetProbeResult ask_terminal_charset(LineDevice& line, Clock& clock,
   CharsetProbeResult result;
   result.typed = std::move(wait.input);
   if (report.found == CursorReportSearch::Found::kReport) {
-    result.typed.erase(report.at, report.length);
+    result.typed.erase(asked_at + report.at, report.length);
     result.answer = report.column == 2 ? CharsetAnswer::kUtf8 : CharsetAnswer::kPcSet;
   }
   return result;

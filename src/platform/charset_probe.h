@@ -5,8 +5,9 @@
 // column 2 on a UTF-8 terminal and 3 on a PC-set one.
 //
 // The answer is waited for with poll on the line's descriptor, at most
-// kAnswerWaitMs; keys the caller types meanwhile are kept for the game, and
-// a report that comes in pieces is put together.
+// kAnswerWaitMs (less when the line goes or a signal ends the run); keys the
+// caller types meanwhile are kept for the game, and a report that comes in
+// pieces is put together.
 #pragma once
 
 #include <functional>

@@ -69,6 +69,17 @@ TEST(CharsetProbeTest, KeysAfterTheAnswerAreKeptOrStayOnTheLine) {
   EXPECT_EQ(result.typed + testing::read_all(*line), "h");
 }
 
+// Shift-F3 on some terminals reads like a report at column 2.
+TEST(CharsetProbeTest, AKeyLikeAReportBeforeTheQuestionIsNoAnswer) {
+  testing::SocketPeer caller;
+  auto line = caller.program_line();
+  caller.sends("\x1b[1;2R");
+  SystemClock clock;
+  const CharsetProbeResult result = ask_terminal_charset(*line, clock, [] { return true; });
+  EXPECT_EQ(result.answer, CharsetAnswer::kNone);
+  EXPECT_EQ(result.typed, "\x1b[1;2R");
+}
+
 // A telnet client that has not answered the door's offers may still hold
 // the terminal's keys until Enter: the terminal is asked once the client has
 // answered, or after half a second without.

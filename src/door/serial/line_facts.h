@@ -1,8 +1,9 @@
 // What the sysop is told about the caller's line, on the console at the start
 // of a visit and in the log's start line: the port, the line as MOX_PORT<n>
 // names it, the driver and the character set, which with MOX_CHARSET<n>=auto
-// is what the caller's terminal answered. The door fills in the port and the
-// driver; the port's opener the rest, as it opens the line.
+// is what the caller's terminal answered. The door fills in the port, the
+// driver and whether the port opened; the port's opener the rest, as it opens
+// the line.
 #pragma once
 
 #include <string>
