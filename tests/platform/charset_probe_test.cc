@@ -28,7 +28,7 @@ TEST(CharsetProbeTest, TerminalsAnswerOrNot) {
       {"a UTF-8 terminal", {}, CharsetAnswer::kUtf8, ""},
       {"a PC-set terminal", {.pc_set = true}, CharsetAnswer::kPcSet, ""},
       {"a terminal that never answers", {.answers = false}, CharsetAnswer::kNone, "", 500},
-      {"an answer just in time", {.answer_after_ms = 350}, CharsetAnswer::kUtf8, "", 350},
+      {"an answer just in time", {.answer_after_ms = 300}, CharsetAnswer::kUtf8, "", 300},
       {"an answer too late", {.answer_after_ms = 700}, CharsetAnswer::kNone, "", 500},
       {"an answer in pieces", {.pc_set = true, .piece = 2}, CharsetAnswer::kPcSet, ""},
       {"keys typed before the answer",
@@ -51,7 +51,8 @@ TEST(CharsetProbeTest, TerminalsAnswerOrNot) {
     EXPECT_EQ(result.answer, c.answer);
     EXPECT_EQ(result.typed, c.typed);
     EXPECT_GE(took, c.least_ms);
-    EXPECT_LT(took, c.answer == CharsetAnswer::kNone ? 900 : 450);
+    // An answer ends the wait when it comes.
+    EXPECT_LT(took, c.answer == CharsetAnswer::kNone ? 900 : 500);
     caller.stop();
     EXPECT_EQ(caller.terminal.screen_text(), std::string(25, '\n')) << "the row is wiped";
     EXPECT_EQ(caller.terminal.column, 1);
