@@ -53,32 +53,24 @@ std::string callers_line(const Arguments& args) {
   }
 }
 
-std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line) {
-  LineOpener lines = line_opener(driver_line, lookup_environment);
+std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line, Clock& clock,
+                                          LineFacts& facts) {
+  LineOpener lines = line_opener(driver_line, lookup_environment, clock, &facts);
   if (kind == DriverKind::kFossil)
     return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
   return std::make_unique<InternalUartDriver>(std::move(lines));
-}
-
-VisitLog::Start start_facts(const Text& caller, const DoorSettings& state) {
-  VisitLog::Start start;
-  start.caller = caller;
-  if (state.local_mode()) return start;
-  start.port = state.comm_port;
-  const bool fossil = state.driver_kind == DriverKind::kFossil;
-  const Text driver_line = fossil ? "FOSSIL" : "";
-  start.line = line_for_port(start.port, driver_line, lookup_environment);
-  start.driver = fossil ? "FOSSIL" : "internal UART";
-  start.charset = charset_name(choose_line(start.port, driver_line, lookup_environment).charset);
-  return start;
 }
 
 [[noreturn]] void play_visit(const Arguments& args, ConsoleDevice& console, Clock& clock,
                              Random& random, VisitLog& log) {
   require_directory(args.module_dir);
   DoorLayer door(console, clock);
-  const Text caller = door.start(args.host_dir, args.node, make_driver);
-  log.started(start_facts(caller, door.settings()));
+  const Text caller =
+      door.start(args.host_dir, args.node,
+                 [&clock](DriverKind kind, const Text& driver_line, LineFacts& facts) {
+                   return make_driver(kind, driver_line, clock, facts);
+                 });
+  log.started(caller, door.line_facts());
   TextOps io(door, clock);
   Visit visit(io, random, clock);
   visit.node_text = args.node;
@@ -145,10 +137,8 @@ int run_program(int argc, char** argv) {
   } catch (const VisitEnded&) {
     log.ended(log.orderly_ending);
     return 0;
-  } catch (const CarrierLost&) {
-    // A broken pipe is the program's own write finding the caller's line gone.
-    const std::string signal = ending_signal_name();
-    log.ended(!signal.empty() && signal != "SIGPIPE" ? "signal " + signal : "carrier lost");
+  } catch (const CarrierLost& ending) {
+    log.ended(ending.signal.empty() ? "carrier lost" : "signal " + ending.signal);
     return 0;
   } catch (const RuntimeError& error) {
     log.file_operation_failed(error.what());

@@ -31,16 +31,8 @@ std::string how_visit_ended(Visit& visit) {
 VisitLog::VisitLog(LogFile file, Clock& clock, std::string node)
     : file_(std::move(file)), clock_(clock), node_(printable(node)), start_(clock.time_of_day()) {}
 
-void VisitLog::started(const Start& start) {
-  std::string line =
-      "start: caller " + printable(start.caller.view()) + ", port " + std::to_string(start.port);
-  if (start.port == 0) {
-    line += " (local)";
-  } else {
-    line +=
-        " (" + printable(start.line) + "), driver " + start.driver + ", charset " + start.charset;
-  }
-  write(line);
+void VisitLog::started(const Text& caller, const LineFacts& line) {
+  write("start: caller " + printable(caller.view()) + ", " + printable(describe_line(line)));
 }
 
 void VisitLog::file_operation_failed(std::string_view what) {

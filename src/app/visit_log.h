@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "data/visit.h"
+#include "door/serial/line_facts.h"
 #include "platform/clock.h"
 #include "platform/log_file.h"
 
@@ -24,14 +25,8 @@ class VisitLog {
   // The visit's minutes are counted from now.
   VisitLog(LogFile file, Clock& clock, std::string node);
 
-  struct Start {
-    Text caller;
-    int port = 0;      // 0: a local visit
-    std::string line;  // as MOX_PORT<n> names it
-    std::string driver;
-    std::string charset;
-  };
-  void started(const Start& start);
+  // Who called, and on what line (as the console says it at the start).
+  void started(const Text& caller, const LineFacts& line);
   void file_operation_failed(std::string_view what);
   // `how` is one of how_visit_ended's answers, "carrier lost", "signal ..." or
   // "run-time error N".

@@ -11,8 +11,12 @@ namespace mox {
 // The visit has been written back (or deliberately not) and is over: exit 0.
 struct VisitEnded {};
 
-// The caller's line is gone: exit 0, nothing saved.
-struct CarrierLost {};
+// The caller's line is gone, or a signal from outside ended the run: exit 0,
+// nothing saved. `signal` names that signal ("SIGTERM"); it is empty when the
+// line itself went (a carrier loss, a hang-up, a broken pipe).
+struct CarrierLost {
+  std::string signal;
+};
 
 // A file operation failed. `code` is the number the sysop sees in
 // "Runtime error N" and the exit code; what() says what failed and where.

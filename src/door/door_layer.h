@@ -23,6 +23,7 @@
 #include "door/door_settings.h"
 #include "door/key_input.h"
 #include "door/line_editor.h"
+#include "door/serial/line_facts.h"
 #include "door/serial/serial_driver.h"
 #include "door/status_bar.h"
 #include "door/sysop_keys.h"
@@ -34,7 +35,10 @@ namespace mox {
 
 class DoorLayer : public Door {
  public:
-  using DriverFactory = std::function<std::unique_ptr<SerialDriver>(DriverKind, const Text&)>;
+  // Makes the driver for the drop file's driver line; what its port's opener
+  // finds out about the line goes into `facts`.
+  using DriverFactory =
+      std::function<std::unique_ptr<SerialDriver>(DriverKind, const Text&, LineFacts& facts)>;
 
   DoorLayer(ConsoleDevice& console, Clock& clock);
   ~DoorLayer() override;
@@ -74,6 +78,8 @@ class DoorLayer : public Door {
 
   // What start-up read from the host's files (the caller's line among them).
   const DoorSettings& settings() const { return settings_; }
+  // The caller's line as start-up opened it (port 0 in a local visit).
+  const LineFacts& line_facts() const { return line_facts_; }
   const ScreenModel& screen() const { return screen_.model(); }
   const DoorOutput& output() const { return output_; }
   KeyInput& input() { return input_; }
@@ -86,9 +92,13 @@ class DoorLayer : public Door {
     std::optional<Text> fossil_identification;  // the FOSSIL service's name
   };
   OpenedLine open_line(const DoorSettings& settings, const DriverFactory& drivers);
-  void show_environment(const std::optional<Text>& fossil_identification);
+  void show_environment(const OpenedLine& line);
+  // The console's line about the caller's line, as the log says it.
+  std::string line_note() const;
 
   DoorSettings settings_;
+  // Before output_, which holds the driver whose opener writes to it.
+  LineFacts line_facts_;
   SysopScreen screen_;
   DoorOutput output_{screen_, visit_over};
   KeyInput input_;

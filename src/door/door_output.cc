@@ -25,10 +25,14 @@ void DoorOutput::reset_console_colours(int fg, int bg) {
 }
 
 void DoorOutput::carrier_lost() {
+  // Decided here, once: the console's note and the log's ending both read it.
+  CarrierLost ending{outside_ending_signal()};
   screen_.plain_line("");
-  screen_.plain_line("Carrier Dropped, returning to BBS.");
+  screen_.plain_line(ending.signal.empty()
+                         ? "Carrier Dropped, returning to BBS."
+                         : "Ended by signal " + ending.signal + ", returning to BBS.");
   visit_over_ = true;
-  throw CarrierLost{};
+  throw ending;
 }
 
 void DoorOutput::begin_text() {

@@ -55,7 +55,8 @@ class DoorOutput {
   int local_fg() const { return local_fg_; }
   int local_bg() const { return local_bg_; }
 
-  // The caller is gone: a note for the sysop, and the run ends.
+  // The caller is gone, or a signal ends the run: a note for the sysop saying
+  // which, and the run ends.
   [[noreturn]] void carrier_lost();
 
  private:

@@ -30,6 +30,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
       screen_.plain_line("Fossil was not initialized properly! You should change to INTERNAL");
       screen_.plain_line("communications routines.");
     }
+    screen_.plain_line(line_note());
     clock_.sleep_ms(kOpenFailurePauseMs);
     visit_over = true;
   }
@@ -43,33 +44,45 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
   }
   output_.begin_door_mode();
   editor_.enable_stacking();
-  show_environment(line.fossil_identification);
+  show_environment(line);
   return settings.player_name;
 }
 
 DoorLayer::OpenedLine DoorLayer::open_line(const DoorSettings& settings,
                                            const DriverFactory& drivers) {
   OpenedLine result;
+  line_facts_ = LineFacts{};
   if (settings.local_mode()) return result;
-  std::unique_ptr<SerialDriver> line = drivers(settings.driver_kind, settings.driver_line);
+  line_facts_.port = settings.comm_port;
+  line_facts_.driver = driver_name(settings.driver_kind);
+  std::unique_ptr<SerialDriver> line =
+      drivers(settings.driver_kind, settings.driver_line, line_facts_);
   if (settings.driver_kind == DriverKind::kFossil)
     result.fossil_identification = line->identification();
   result.opened = line->open_port(settings.comm_port);
+  line_facts_.opened = result.opened;
   line->set_speed(settings.port_speed);
   output_.attach_line(std::move(line));
   return result;
 }
 
 // What the door found, for the sysop: no multitasker to share time with on
-// this system, and the FOSSIL service's own name when there is one.
-void DoorLayer::show_environment(const std::optional<Text>& fossil_identification) {
+// this system, the FOSSIL service's own name when there is one, and the line
+// the caller is on. The line's note takes the colour before it: a colour
+// change of its own would reach the caller's stream too.
+void DoorLayer::show_environment(const OpenedLine& line) {
   output_.set_colours(2, 0);
   screen_.plain_line("No Multiplexer Detected");
-  if (fossil_identification) {
+  if (line.fossil_identification) {
     output_.set_foreground(10);
-    screen_.plain_line(fossil_identification->view());
+    screen_.plain_line(line.fossil_identification->view());
   }
+  if (line.opened && !settings_.local_mode()) screen_.plain_line(line_note());
   output_.set_colours(7, 0);
+}
+
+std::string DoorLayer::line_note() const {
+  return "Caller on " + describe_line(line_facts_);
 }
 
 }  // namespace mox

@@ -32,6 +32,11 @@ class LineLayer : public LineDevice {
 
  protected:
   LineDevice& inner() { return *inner_; }
+  // Puts the layers `wrap` makes between this layer and the line behind it.
+  template <typename Wrap>
+  void wrap_inner(Wrap wrap) {
+    inner_ = wrap(std::move(inner_));
+  }
 
  private:
   std::unique_ptr<LineDevice> inner_;

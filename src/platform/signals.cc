@@ -67,9 +67,10 @@ bool ending_signal_caught() {
   return g_caught != 0;
 }
 
-const char* ending_signal_name() {
+const char* outside_ending_signal() {
   switch (g_caught) {
     case 0:
+    case SIGPIPE:
       return "";
     case SIGHUP:
       return "SIGHUP";
@@ -77,8 +78,6 @@ const char* ending_signal_name() {
       return "SIGTERM";
     case SIGINT:
       return "SIGINT";
-    case SIGPIPE:
-      return "SIGPIPE";
     default:
       return "a signal";
   }

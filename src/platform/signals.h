@@ -11,8 +11,10 @@ namespace mox {
 // Catches the ending signals and the resize.
 void catch_ending_signals();
 bool ending_signal_caught();
-// The first ending signal caught ("SIGTERM"), "" when none was.
-const char* ending_signal_name();
+// The signal sent from outside that ends the run ("SIGHUP", "SIGTERM",
+// "SIGINT"), "" when none was caught. A SIGPIPE is the program's own write
+// finding the caller's line gone: the line's end, not a signal's, so "" too.
+const char* outside_ending_signal();
 // Catches the resize alone.
 void catch_resize_signal();
 

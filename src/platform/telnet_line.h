@@ -43,6 +43,13 @@ class TelnetLine : public LineLayer {
   int read_available(uint8_t* buffer, int size) override;
   bool write_all(const std::string& bytes) override;
 
+  // The client has answered the offers that make it send each key as it is
+  // typed and leave the echo to the door (echo, suppress go-ahead).
+  bool offers_answered() const {
+    return ours_[telnet::kEcho] != Option::kAsked &&
+           ours_[telnet::kSuppressGoAhead] != Option::kAsked;
+  }
+
  private:
   enum class State { kData, kCommand, kOption, kSub, kSubCommand };
   // Where an option stands on one side of the connection.

@@ -19,7 +19,7 @@ struct VisitLogTest : testing::VisitFixture {
 TEST_F(VisitLogTest, AVisitFromStartToEnd) {
   clock.now = {23, 58, 30};
   VisitLog log(LogFile(log_path), clock, "2");
-  log.started({"Bors the \x82l\x82gant", 1, "telnet:fd:3", "FOSSIL", "utf8"});
+  log.started("Bors the \x82l\x82gant", {1, "telnet:fd:3", "FOSSIL", "utf8", true, ""});
   clock.now = {0, 5, 29};  // past midnight: six whole minutes
   clock.date = {1995, 8, 6};
   log.ended("left");
@@ -31,7 +31,7 @@ TEST_F(VisitLogTest, AVisitFromStartToEnd) {
 
 TEST_F(VisitLogTest, ALocalVisitAndAFailedFileOperation) {
   VisitLog log(LogFile(log_path), clock, "1");
-  log.started({"Alice\r\nforged line", 0, "", "", ""});
+  log.started("Alice\r\nforged line", LineFacts{});
   log.file_operation_failed("open /board/player.dat: No such file or directory");
   clock.now.minute = 1;
   log.ended("run-time error 2");

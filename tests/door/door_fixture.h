@@ -33,8 +33,12 @@ struct DoorTest : ::testing::Test {
                                     "\r\n2400\r\n" + speed_override + "\r\n" + driver + "\r\n\r\n");
   }
   Text start() {
-    return door.start(host, "1", [this](DriverKind kind, const Text&) {
+    return door.start(host, "1", [this](DriverKind kind, const Text&, LineFacts& facts) {
       kind_seen = kind;
+      // As a port's opener reports a line it opens, or fails to.
+      facts.line = "fd:9";
+      facts.charset = "auto: utf8";
+      if (!line_opens) facts.error = "fd:9: not an open descriptor";
       auto made = std::make_unique<FakeLine>();
       made->opens = line_opens;
       made->id = "Fake FOSSIL rev 5";

@@ -16,8 +16,8 @@ TEST_F(DoorOutputTest, OutputGoesToTheCallerAndTheConsoleCopy) {
   door.write("\x1b[1;33mGold");
   door.write_line("!");
   EXPECT_EQ(line->sent, "\x1b[1;33mGold!\r\n");
-  EXPECT_EQ(door.screen().row_text(2).substr(0, 5), "Gold!");
-  EXPECT_EQ(door.screen().cell(1, 2).fg, 14);
+  EXPECT_EQ(door.screen().row_text(3).substr(0, 5), "Gold!");
+  EXPECT_EQ(door.screen().cell(1, 3).fg, 14);
   line->sent.clear();
   door.write_line(std::string(255, 'x'));  // the line end does not fit a text
   EXPECT_EQ(line->sent, std::string(255, 'x'));

@@ -18,9 +18,16 @@ TEST_F(DoorStartTest, StartUpReadsTheFilesAndOpensTheLine) {
   EXPECT_EQ(line->opened_port, 1);
   EXPECT_EQ(line->speed, 2400);
   EXPECT_EQ(kind_seen, DriverKind::kInternalUart);
-  // Only the colours of the environment report reach the caller.
+  // Only the colours of the environment report reach the caller; the line
+  // the caller is on is the sysop's, in the report's colour.
   EXPECT_EQ(line->sent, "\x1b[32m\x1b[0m");
   EXPECT_THAT(door.screen().row_text(1), testing::HasSubstr("No Multiplexer Detected"));
+  EXPECT_THAT(
+      door.screen().row_text(2),
+      testing::HasSubstr("Caller on port 1 (fd:9), driver internal UART, charset auto: utf8"));
+  EXPECT_EQ(door.screen().cell(1, 2).fg, 2);
+  EXPECT_EQ(door.line_facts().port, 1);
+  EXPECT_TRUE(door.line_facts().opened);
   EXPECT_FALSE(door.visit_over);
 }
 
@@ -48,8 +55,13 @@ TEST_F(DoorStartTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
   EXPECT_THAT(door.screen().row_text(2),
               testing::HasSubstr("Fossil was not initialized properly!"));
   EXPECT_THAT(door.screen().row_text(3), testing::HasSubstr("communications routines."));
-  EXPECT_THAT(door.screen().row_text(5), testing::HasSubstr("Fake FOSSIL rev 5"));
+  // Which line would not open, and why, as the opener said (a long line wraps).
+  EXPECT_THAT(door.screen().row_text(4) + door.screen().row_text(5),
+              testing::HasSubstr("Caller on port 1 (fd:9), driver FOSSIL, not opened: fd:9: not "
+                                 "an open descriptor"));
+  EXPECT_THAT(door.screen().row_text(7), testing::HasSubstr("Fake FOSSIL rev 5"));
   EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("Fossil")));
+  EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("Caller")));
 }
 
 TEST_F(DoorStartTest, PortZeroIsLocalAndTouchesNoLine) {
@@ -66,7 +78,7 @@ TEST_F(DoorStartTest, TheExitHandlerDrainsAndClosesTheLine) {
   std::shared_ptr<FakeLine::End> end;
   {
     DoorLayer other(console, clock);
-    other.start(host, "1", [&](DriverKind, const Text&) {
+    other.start(host, "1", [&](DriverKind, const Text&, LineFacts&) {
       auto made = std::make_unique<FakeLine>();
       end = made->after;
       return made;

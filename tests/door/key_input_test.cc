@@ -59,7 +59,7 @@ TEST_F(KeyInputTest, AResizedConsoleIsRedrawnAtOnceDuringAKeyWait) {
   {
     DoorLayer other(sysop, clock);
     other.input().idle_hook = [] {};
-    other.start(host, "1", [&](DriverKind, const Text&) {
+    other.start(host, "1", [&](DriverKind, const Text&, LineFacts&) {
       auto made = std::make_unique<FakeLine>();
       // The caller's key comes once the door has drawn something after the resize.
       made->ready = [&] { return sysop.drawn.size() > resized_at; };

@@ -44,7 +44,8 @@ TEST_F(StatusBarTest, TheStatusBarShowsTheNodeItWasStartedFor) {
     write_file(host + "node" + node + ".dat", testing::read_file(host + "node1.dat"));
     write_file(host + "info." + node, testing::read_file(host + "info.1"));
     DoorLayer other(console, clock);
-    other.start(host, node, [](DriverKind, const Text&) { return std::make_unique<FakeLine>(); });
+    other.start(host, node,
+                [](DriverKind, const Text&, LineFacts&) { return std::make_unique<FakeLine>(); });
     other.refresh_status();
     const std::string row = other.screen().row_text(25);
     EXPECT_EQ(row.substr(40 - std::string(title).size() / 2 - 1, std::string(title).size()), title)

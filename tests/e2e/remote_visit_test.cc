@@ -50,6 +50,7 @@ class RemoteRun {
     testing::ChildSetup setup;
     setup.argv = {MOX_BINARY, "1", host, module};
     setup.env = {{"MOX_PORT1", port}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
+    port_variable = port;
     setup.fds = {{3, pair[1]}, {0, testing::kNullDevice}, {1, testing::kNullDevice}};
     setup.new_session = true;
     child_ = testing::launch(setup);
@@ -131,6 +132,7 @@ class RemoteRun {
     return caller_seen.find(text) != std::string::npos;
   }
 
+  std::string port_variable;  // MOX_PORT1
   std::string caller_seen;
   std::string console_seen;
   int exit_code = -1;
@@ -184,6 +186,12 @@ TEST_P(RemoteVisitTest, AScriptedVisitWithTheSysopWatching) {
   EXPECT_THAT(testing::console_words(run.console_seen),
               testing::HasSubstr("Your command, Alice : H"))
       << testing::visible(run.caller_seen);
+  // The console names the caller's line, as the log does.
+  const std::string driver = GetParam().driver_line == "FOSSIL" ? "FOSSIL" : "internal UART";
+  EXPECT_THAT(testing::console_words(run.console_seen),
+              testing::HasSubstr("Caller on port 1 (" + run.port_variable + "), driver " + driver +
+                                 ", charset cp437"));
+  EXPECT_THAT(run.caller_seen, testing::Not(testing::HasSubstr("Caller on")));
   // The FOSSIL service names itself to the sysop under the environment line.
   EXPECT_EQ(testing::console_words(run.console_seen).find("Gravenholt line service, revision 1") !=
                 std::string::npos,
@@ -211,18 +219,29 @@ TEST_P(RemoteVisitTest, ACallerWhoHangsUpLeavesEverythingAsItWas) {
   EXPECT_TRUE(read_file(host + "info.1").starts_with("x\r\n0\r\nx\r\nx\r\n30\r\n"));
 }
 
+// An ending signal is a dropped line that the console names; a SIGPIPE is the
+// program's own write finding the line gone, and reads as the carrier lost.
 TEST_P(RemoteVisitTest, EndingSignalsAreADroppedLine) {
   const std::string players = read_file(host + "player.dat");
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(sig);
+  const std::pair<int, const char*> endings[] = {
+      {SIGTERM, "Ended by signal SIGTERM, returning to BBS."},
+      {SIGHUP, "Ended by signal SIGHUP, returning to BBS."},
+      {SIGINT, "Ended by signal SIGINT, returning to BBS."},
+      {SIGPIPE, "Carrier Dropped, returning to BBS."},
+  };
+  for (const auto& [sig, note] : endings) {
+    SCOPED_TRACE(note);
     RemoteRun run(host, module, GetParam().caller_on_terminal);
     run.caller_types("kkhap");
     ASSERT_TRUE(run.pump([&] { return run.caller_saw("Market"); }));
     run.send_signal(sig);
     ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_THAT(testing::console_words(run.console_seen),
-                testing::HasSubstr("Carrier Dropped, returning to BBS."));
+    const std::string words = testing::console_words(run.console_seen);
+    EXPECT_THAT(words, testing::HasSubstr(note));
+    if (sig != SIGPIPE) {
+      EXPECT_THAT(words, testing::Not(testing::HasSubstr("Carrier Dropped")));
+    }
     // The console is left usable: attributes reset and the cursor shown.
     EXPECT_NE(run.console_seen.rfind("\x1b[0m\x1b[?25h"), std::string::npos);
     EXPECT_EQ(read_file(host + "player.dat"), players);

@@ -2,6 +2,9 @@
 // listener that hands the accepted socket to the program as a board does
 // (MOX_PORT1=telnet:fd:3): the client is talked into sending each key as it
 // is typed, and a visit with an amount typed and Enter pressed runs through.
+// With MOX_CHARSET1=auto the terminal behind the client (the test, as a
+// UTF-8 terminal) is asked first, and its answer travels back through the
+// client to the door, never to the game.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +16,7 @@
 
 #include "e2e/caller_session.h"
 #include "support/matchers.h"
+#include "support/terminal_model.h"
 
 namespace mox {
 namespace {
@@ -61,7 +65,10 @@ class Listener {
   int port_ = 0;
 };
 
-TEST(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
+struct TelnetVisitTest : ::testing::TestWithParam<const char*> {};
+
+TEST_P(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
+  const std::string charset = GetParam();
   const std::string client = telnet_client();
   ASSERT_FALSE(client.empty())
       << "no telnet client (Debian: inetutils-telnet); .ci/run installs it";
@@ -81,8 +88,18 @@ TEST(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
   std::string screen;
   const std::string keys = "kkhapyd100\rkrrr";
   {
-    Session session(board, connection, {{"MOX_PORT1", "telnet:fd:3"}});
+    std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "telnet:fd:3"}};
+    if (!charset.empty()) env.emplace_back("MOX_CHARSET1", charset);
+    Session session(board, connection, env);
     auto saw = [&](const std::string& text) { return screen.find(text) != std::string::npos; };
+    if (charset == "auto") {
+      ASSERT_TRUE(session.pump(terminal, screen, [&] { return saw("\x1b[6n"); })) << screen;
+      testing::TerminalModel utf8_terminal(80, 25);
+      utf8_terminal.feed(screen);
+      ASSERT_EQ(utf8_terminal.replies, "\x1b[" + std::to_string(utf8_terminal.row) + ";2R");
+      ASSERT_EQ(::write(terminal, utf8_terminal.replies.data(), utf8_terminal.replies.size()),
+                static_cast<ssize_t>(utf8_terminal.replies.size()));
+    }
     ASSERT_TRUE(session.pump(terminal, screen, [&] { return saw("E\x1b[0;32m>"); })) << screen;
     // Keys without Enter reach the game only if the client sends each as it is
     // typed. Version pause, intro, hail the guard, enter, market, bank,
@@ -90,7 +107,12 @@ TEST(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
     ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     ASSERT_TRUE(session.pump(terminal, screen, [&] { return session.exit_code >= 0; })) << screen;
     EXPECT_EQ(session.exit_code, 0);
+    EXPECT_THAT(testing::console_words(session.console_seen),
+                testing::HasSubstr("Caller on port 1 (telnet:fd:3), driver FOSSIL, charset " +
+                                   std::string(charset.empty() ? "cp437" : "auto: utf8")));
   }
+  // The client did not echo the terminal's answer.
+  EXPECT_EQ(screen.find(";2R"), std::string::npos) << testing::visible(screen);
   EXPECT_NE(screen.find("Gravenholt version: 18:51...8-05-95...v2.52"), std::string::npos);
   EXPECT_NE(screen.find("Ye Olde Bank"), std::string::npos) << testing::visible(screen);
   // The amount was echoed once, by the door: the client left the echo to it.
@@ -104,6 +126,11 @@ TEST(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
   ::kill(telnet_pid, SIGTERM);
   testing::wait_exit(telnet_pid);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCharset, TelnetVisitTest, ::testing::Values("", "auto"),
+                         [](const auto& charset) {
+                           return std::string(*charset.param ? "Auto" : "Cp437");
+                         });
 
 }  // namespace
 }  // namespace mox

@@ -1,13 +1,18 @@
-// One visit played twice over a socket, once for a caller on the PC
-// character set and once for a caller whose terminal speaks UTF-8: the UTF-8
-// stream, decoded, shows character for character what the PC stream shows
-// read as the PC set, and the board's files come out the same.
+// One visit played over a socket for a caller on the PC character set and
+// for a caller whose terminal speaks UTF-8: the UTF-8 stream, decoded, shows
+// character for character what the PC stream shows read as the PC set, and
+// the board's files come out the same. With MOX_CHARSET1=auto the terminal
+// is asked first, while the caller's keys are already coming: a UTF-8
+// terminal then gets the UTF-8 visit and a PC-set one, or one that never
+// answers, the PC visit, byte for byte after the question, and the log and
+// the console say what was found.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include "base/pc_charset.h"
 #include "e2e/caller_session.h"
 #include "support/matchers.h"
+#include "support/terminal_model.h"
 
 namespace mox {
 namespace {
@@ -22,10 +27,18 @@ constexpr const char* kCaller = "J\x82r\x93me";
 struct Played {
   std::string stream;
   std::string players;
+  std::string log;
+  std::string console;
   int exit_code = -1;
 };
 
-Played play(const std::string& charset) {
+// The caller's terminal, when it is asked (MOX_CHARSET1=auto).
+struct Terminal {
+  bool pc_set = false;
+  bool answers = true;
+};
+
+Played play(const std::string& charset, Terminal terminal_kind = {}) {
   Board board("FOSSIL", kCaller);
   std::string screens = testing::read_file(board.module + "/MOX.PHE");
   bool line_start = true;
@@ -43,13 +56,26 @@ Played play(const std::string& charset) {
   EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   Played played;
   {
-    std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "fd:3"}};
+    const std::string log = board.root.path() + "/visits.log";
+    std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "fd:3"}, {"MOX_LOG", log}};
     if (!charset.empty()) env.emplace_back("MOX_CHARSET1", charset);
     Session session(board, pair[1], env);
     const std::string keys = "kkhaprisnrr";
     EXPECT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    if (charset == "auto") {
+      EXPECT_TRUE(session.pump(pair[0], played.stream,
+                               [&] { return played.stream.find("\x1b[6n") != std::string::npos; }));
+      testing::TerminalModel terminal(80, 25);
+      terminal.pc_set = terminal_kind.pc_set;
+      terminal.answers_position = terminal_kind.answers;
+      terminal.feed(played.stream);
+      EXPECT_EQ(::write(pair[0], terminal.replies.data(), terminal.replies.size()),
+                static_cast<ssize_t>(terminal.replies.size()));
+    }
     EXPECT_TRUE(session.pump(pair[0], played.stream, [&] { return session.exit_code >= 0; }));
     played.exit_code = session.exit_code;
+    played.console = testing::console_words(session.console_seen);
+    played.log = testing::read_file(log);
   }
   ::close(pair[0]);
   played.players = testing::read_file(board.host + "player.dat");
@@ -85,6 +111,39 @@ TEST(Utf8VisitTest, AUtf8CallerSeesWhatAPcCallerSees) {
   EXPECT_EQ(as_utf8(utf8.stream), as_pc_characters(pc.stream));
   // The records keep the PC bytes.
   EXPECT_EQ(utf8.players, pc.players);
+}
+
+TEST(Utf8VisitTest, AutoAsksTheTerminalAndPlaysItsCharacterSet) {
+  const Played pc = play("");
+  const Played utf8 = play("utf8");
+  const std::string question = "\r\xc3\xa9\x1b[6n\r\x1b[K";
+  struct Case {
+    Terminal terminal;
+    const char* found;
+    const Played& same_as;
+  };
+  const Case cases[] = {
+      {{}, "auto: utf8", utf8},
+      {{.pc_set = true}, "auto: cp437", pc},
+      {{.pc_set = true, .answers = false}, "auto: cp437 (no answer)", pc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.found);
+    const Played found = play("auto", c.terminal);
+    EXPECT_EQ(found.exit_code, 0);
+    EXPECT_EQ(found.stream, question + c.same_as.stream);
+    EXPECT_EQ(found.players, pc.players);
+    EXPECT_THAT(found.log,
+                testing::HasSubstr("start: caller J\u00e9r\u00f4me, port 1 (fd:3), driver "
+                                   "FOSSIL, charset " +
+                                   std::string(c.found) + "\n"));
+    EXPECT_THAT(found.console,
+                testing::HasSubstr("Caller on port 1 (fd:3), driver FOSSIL, charset " +
+                                   std::string(c.found)));
+  }
+  // Without auto nothing is asked.
+  EXPECT_THAT(pc.stream, testing::Not(testing::HasSubstr("\x1b[6n")));
+  EXPECT_THAT(pc.log, testing::HasSubstr("charset cp437\n"));
 }
 
 }  // namespace

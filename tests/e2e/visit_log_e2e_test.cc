@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "e2e/caller_session.h"
 #include "support/matchers.h"
@@ -73,11 +75,48 @@ TEST_F(VisitLogRun, ACallerWhoHangsUp) {
 }
 
 TEST_F(VisitLogRun, AVisitEndedByASignal) {
-  play("kkhap", "Market", SIGTERM);
-  EXPECT_EQ(exit_code, 0);
+  // A SIGPIPE stands for the program's own write finding the line gone.
+  for (const auto& [sig, ending] :
+       {std::pair{SIGTERM, "signal SIGTERM"}, std::pair{SIGPIPE, "carrier lost"}}) {
+    SCOPED_TRACE(ending);
+    std::filesystem::remove(log_path);
+    play("kkhap", "Market", sig);
+    EXPECT_EQ(exit_code, 0);
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
+    EXPECT_THAT(lines[1], HasSubstr(std::string(" node 1 end: ") + ending + ", 0 minutes used"));
+  }
+}
+
+// The terminal is being asked (MOX_CHARSET1=auto, and it never answers)
+// when the signal comes: the wait for the answer ends at once, not after
+// its half second, and the run ends as any signal ends it.
+TEST_F(VisitLogRun, ASignalWhileTheTerminalIsAsked) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  Session session(board, pair[1],
+                  {{"MOX_PORT1", "fd:3"}, {"MOX_CHARSET1", "auto"}, {"MOX_LOG", log_path}});
+  std::string seen;
+  ASSERT_TRUE(
+      session.pump(pair[0], seen, [&] { return seen.find("\x1b[6n") != std::string::npos; }));
+  session.send_signal(SIGTERM);
+  const auto signalled = std::chrono::steady_clock::now();
+  // The program's end closes the caller's connection.
+  char buffer[256];
+  struct pollfd p {
+    pair[0], POLLIN, 0
+  };
+  while (::poll(&p, 1, 2000) > 0 && ::read(pair[0], buffer, sizeof buffer) > 0) {
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(250));
+  EXPECT_TRUE(session.pump(pair[0], seen, [&] { return session.exit_code >= 0; }));
+  ::close(pair[0]);
+  EXPECT_EQ(session.exit_code, 0);
+  EXPECT_THAT(testing::console_words(session.console_seen),
+              HasSubstr("Ended by signal SIGTERM, returning to BBS."));
   const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
-  EXPECT_THAT(lines[1], HasSubstr(" node 1 end: signal SIGTERM, 0 minutes used"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines.back(), HasSubstr(" node 1 end: signal SIGTERM, 0 minutes used"));
 }
 
 TEST_F(VisitLogRun, AVisitAMissingFileStops) {

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   testing::FakeConsole console;
   DoorLayer door(console, clock);
   testing::FakeLine* line = nullptr;
-  door.start(host, "1", [&](DriverKind, const Text&) {
+  door.start(host, "1", [&](DriverKind, const Text&, LineFacts&) {
     auto made = std::make_unique<testing::FakeLine>();
     line = made.get();
     return made;

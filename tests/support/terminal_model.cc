@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/pc_charset.h"
+
 namespace mox::testing {
 
 namespace {
@@ -116,7 +118,9 @@ void TerminalModel::feed(std::string_view bytes) {
       continue;
     }
     continuation_ = 0;
-    if (b == 0x1B) {
+    if (pc_set && b >= 0x80) {
+      print(pc_upper_code_point(b));
+    } else if (b == 0x1B) {
       state_ = State::kEscape;
     } else if (b == '\r') {
       column = 1;
@@ -285,9 +289,15 @@ void TerminalModel::control_sequence(std::string_view body, char final) {
     case 'm':
       colours(p);
       return;
+    case 'n':
+      if (p[0] == 6 && answers_position)
+        replies += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
+      if (p[0] == 6) return;
+      break;
     default:
-      unknown.push_back(std::string(body) + final);
+      break;
   }
+  unknown.push_back(std::string(body) + final);
 }
 
 }  // namespace mox::testing

@@ -1,9 +1,11 @@
-// A terminal of any size for tests: it takes UTF-8 text and the sequences a
-// full-screen program sends (cursor moves, erases, a scrolling region, line
-// feeds and index, auto-wrap, the alternate screen, cursor visibility) and
-// shows what a person would see, colours too (an erase fills with the
-// current background, as terminals do). Characters that went on to the next row by
-// themselves and sequences it does not know are counted, so a test can
+// A terminal of any size for tests: it takes UTF-8 text (or, as a PC-set
+// terminal, one character a byte) and the sequences a full-screen program
+// sends (cursor moves, erases, a scrolling region, line feeds and index,
+// auto-wrap, the alternate screen, cursor visibility) and shows what a person
+// would see, colours too (an erase fills with the current background, as
+// terminals do). Asked where its cursor is (ESC [6n), it answers in
+// `replies`, as a terminal sends keys. Characters that went on to the next
+// row by themselves and sequences it does not know are counted, so a test can
 // require that there were none.
 #pragma once
 
@@ -33,6 +35,12 @@ class TerminalModel {
   std::string glyph(int c, int r) const;
   int foreground(int c, int r) const { return at(c, r).fg; }
   int background(int c, int r) const { return at(c, r).bg; }
+
+  // Bytes 128-255 are PC characters, one column each, not UTF-8.
+  bool pc_set = false;
+  // Whether it answers ESC [6n; what it answered, for the test to send on.
+  bool answers_position = true;
+  std::string replies;
 
   int column = 1;
   int row = 1;

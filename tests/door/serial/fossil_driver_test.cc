@@ -252,7 +252,7 @@ TEST(FossilDriverTest, AServiceThatDoesNotInitialiseEndsTheVisitAndIsStillClosed
   std::shared_ptr<std::vector<FossilRegisters>> log;
   {
     DoorLayer door(console, clock);
-    door.start(host, "1", [&](DriverKind kind, const Text&) {
+    door.start(host, "1", [&](DriverKind kind, const Text&, LineFacts&) {
       EXPECT_EQ(kind, DriverKind::kFossil);
       auto made = std::make_unique<ScriptedFossil>(std::string("Scripted line\0", 14));
       made->initialises = false;
@@ -267,7 +267,9 @@ TEST(FossilDriverTest, AServiceThatDoesNotInitialiseEndsTheVisitAndIsStillClosed
                 testing::HasSubstr("Fossil was not initialized properly! You should "
                                    "change to INTERNAL"));
     EXPECT_THAT(door.screen().row_text(3), testing::HasSubstr("communications routines."));
-    EXPECT_THAT(door.screen().row_text(5), testing::HasSubstr("Scripted line"));
+    EXPECT_THAT(door.screen().row_text(4),
+                testing::HasSubstr("Caller on port 1, driver FOSSIL, not opened"));
+    EXPECT_THAT(door.screen().row_text(6), testing::HasSubstr("Scripted line"));
     log->clear();
   }
   EXPECT_EQ(ScriptedFossil::functions_in(*log),

@@ -12,6 +12,7 @@
 #include "door/serial/fossil_service.h"
 #include "door/serial/internal_uart_driver.h"
 #include "door/serial/line_pair.h"
+#include "support/scripted_terminal.h"
 
 namespace mox {
 namespace {
@@ -53,6 +54,7 @@ TEST(LineChoiceTest, TheVariablesOfThePort) {
        "stdio",
        false,
        Charset::kCp437},
+      {"found out", {{"MOX_CHARSET2", "Auto"}}, "FOSSIL", "stdio", false, Charset::kAuto},
       {"an unknown charset is the PC set",
        {{"MOX_CHARSET2", "latin1"}},
        "FOSSIL",
@@ -69,7 +71,41 @@ TEST(LineChoiceTest, TheVariablesOfThePort) {
   }
 }
 
+// What the sysop is told about the line comes from the opener that opened
+// it, the reason too when it could not.
+TEST(LineChoiceTest, TheOpenerReportsTheLineItOpened) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const std::string socket = "telnet:fd:" + std::to_string(pair[1]);
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* driver_line;
+    LineFacts facts;
+  };
+  const Case cases[] = {
+      {{{"MOX_PORT1", socket}, {"MOX_CHARSET1", "utf8"}}, "", {0, socket, "", "utf8", false, ""}},
+      {{{"MOX_PORT1", "/no/such/tty"}},
+       "",
+       {0, "/no/such/tty", "", "cp437", false, "/no/such/tty: No such file or directory"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facts.line);
+    LineFacts facts;
+    std::string error;
+    SystemClock clock;
+    const auto line =
+        line_opener(Text(c.driver_line), environment(c.env), clock, &facts)(1, &error);
+    EXPECT_EQ(line != nullptr, c.facts.error.empty());
+    EXPECT_EQ(facts.line, c.facts.line);
+    EXPECT_EQ(facts.charset, c.facts.charset);
+    EXPECT_EQ(facts.error, c.facts.error);
+  }
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
 struct LayeredLineTest : ::testing::TestWithParam<DriverKind> {
+  SystemClock clock;
   std::unique_ptr<SerialDriver> driver(LineOpener lines) {
     if (GetParam() == DriverKind::kFossil)
       return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
@@ -82,7 +118,7 @@ TEST_P(LayeredLineTest, ATelnetCallerOnAUtf8Terminal) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   const std::string line = "telnet:fd:" + std::to_string(pair[1]);
   auto serial =
-      driver(line_opener("", environment({{"MOX_PORT1", line}, {"MOX_CHARSET1", "utf8"}})));
+      driver(line_opener("", environment({{"MOX_PORT1", line}, {"MOX_CHARSET1", "utf8"}}), clock));
   ASSERT_TRUE(serial->open_port(1));
   serial->set_speed(19200);
   ASSERT_TRUE(serial->carrier_present());
@@ -112,6 +148,40 @@ TEST_P(LayeredLineTest, ATelnetCallerOnAUtf8Terminal) {
   serial->close_port();
   ::close(pair[0]);
   ::close(pair[1]);
+}
+
+// MOX_CHARSET1=auto: the terminal is asked as the driver gives the line its
+// speed, and the facts name what it answered. Either terminal then shows the
+// box line, and "é" typed while it was asked comes back as the PC byte.
+TEST_P(LayeredLineTest, EachTerminalFoundOutThroughTheDriver) {
+  struct Case {
+    const char* charset;
+    testing::ScriptedTerminal::Script script;
+  };
+  const Case cases[] = {
+      {"auto: utf8", {.typed_before_answer = "\xc3\xa9"}},
+      {"auto: cp437", {.pc_set = true, .typed_before_answer = "\x82"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset);
+    testing::ScriptedTerminal caller(c.script);
+    LineFacts facts;
+    auto serial = driver(
+        line_opener("", environment({{"MOX_PORT1", caller.line_name()}, {"MOX_CHARSET1", "auto"}}),
+                    clock, &facts));
+    ASSERT_TRUE(serial->open_port(1));
+    EXPECT_EQ(facts.charset, "auto");
+    serial->set_speed(19200);
+    EXPECT_EQ(facts.charset, c.charset);
+    ASSERT_TRUE(serial->carrier_present());
+    serial->send_text("\xc9\xcd\xbb");
+    ASSERT_TRUE(testing::eventually([&] { return serial->byte_waiting(); }));
+    EXPECT_EQ(serial->receive_byte(), 0x82);
+    EXPECT_FALSE(serial->byte_waiting());
+    serial->close_port();
+    caller.stop();
+    EXPECT_EQ(caller.terminal.row_text(1), "\u2554\u2550\u2557");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDriver, LayeredLineTest,

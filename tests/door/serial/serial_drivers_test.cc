@@ -130,7 +130,7 @@ TEST_P(SerialDriversTest, ADoorWhosePortWillNotOpenEndsAtOnce) {
   CallerLine line;
   DoorLayer door(console, clock);
   EXPECT_THROW(door.start(host, "1",
-                          [&](DriverKind kind, const Text&) {
+                          [&](DriverKind kind, const Text&, LineFacts&) {
                             EXPECT_EQ(kind, GetParam());
                             return make_driver(kind,
                                                fossil ? CallerLine::no_line() : line.opener());
@@ -170,8 +170,9 @@ TEST_P(SerialDriversTest, EachTextReachesTheCallerBeforeTheProgramBlocks) {
   ::mox::testing::FakeConsole console;
   CallerLine line;
   DoorLayer door(console, clock);
-  door.start(host, "1",
-             [&](DriverKind kind, const Text&) { return make_driver(kind, line.opener()); });
+  door.start(host, "1", [&](DriverKind kind, const Text&, LineFacts&) {
+    return make_driver(kind, line.opener());
+  });
   line.reads();  // start-up's colours
 
   struct Step {
