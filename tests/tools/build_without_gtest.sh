@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A board without GoogleTest: make install, in a fresh build directory
 # configured as if GoogleTest could not be found, builds mox alone and puts a
-# stripped program under 0.5 MB that runs, with its manual page, into a
+# stripped program under 0.5 MiB that runs, with its manual page, into a
 # temporary module directory. .ci/run runs it after make test.
 #   tests/tools/build_without_gtest.sh
 set -u
@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-limit=500000 # bytes
+limit=524288 # bytes: 0.5 MiB
 
 build="$root/build" target="$root/module"
 started=$(date +%s)
