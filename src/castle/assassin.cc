@@ -80,6 +80,7 @@ void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
     // Mailed even when empty: the victim learns that something happened.
     mail_victim(visit, victim, without_control_bytes(io.read_line()));
   }
+  // "Assasin" and "inults" are the screens' own spelling, as callers know them.
   io.write_line("The Royal Assasin whisks out of a nearby window.");
   io.more_pause();
   io.write_line("A few minutes later, you hear a commotion in the courtyard.");
@@ -95,7 +96,7 @@ void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
 
 void assassinate(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
-  io.write_line("The Royal Assasin jots down a name in his journal.");
+  io.write_line("The Royal Assasin jots down a name in his journal.");  // the screens' spelling
   Text contract(kContractWithoutMessage);
   if (io.ask_yes_no(spoken("Wouldst thou have me give them a message?"))) {
     io.write_line(spoken("And what wouldst thou have me say?"));
@@ -120,7 +121,8 @@ void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.write_line("colour, he tucks it away again, grins, and whisks out of a nearby");
   io.write_line("window without another word.");
   io.more_pause();
-  io.write_line("A few minutes later, the you hear terrified and shocked screams.");
+  io.write_line(
+      "A few minutes later, the you hear terrified and shocked screams.");  // the screens' wording
   io.more_pause();
   io.write_line("Shortly after that, he returns.");
   io.more_pause();
@@ -137,6 +139,7 @@ void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
 
 void disfigure(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
+  // "Assasin" and "the you hear" are the screens' own wording, as callers know it.
   io.write_line("The Royal Assasin whisks out of a nearby window.");
   io.more_pause();
   io.write_line("A few minutes later, the you hear screams.");
@@ -162,34 +165,42 @@ struct Service {
   void (*carry_out)(Visit& visit, const PlayerRecord& victim, int64_t price);
 };
 
-constexpr Service kInsult{"Who would you like me to insult?",
-                          "`4 to insult ",
-                          "Perhaps some other time`%,`4 then`%...",
-                          false,
-                          true,
-                          insult_price,
-                          insult};
-constexpr Service kAssassinate{"Who would you like me to assassinate?",
-                               "`4 to assassinate ",
-                               "Perhaps some other time`%, `4then`%...",
-                               true,
-                               false,
-                               assassination_price,
-                               assassinate};
-constexpr Service kChangeSex{"Who would you like me to reverse the sex of?",
-                             "`4 to change the sex of ",
-                             "Perhaps some other time, then...",
-                             false,
-                             false,
-                             sex_change_price,
-                             change_sex};
-constexpr Service kDisfigure{"Who would you like me to disfigure?",
-                             "`4 to disfigure ",
-                             "Perhaps some other time, then...",
-                             false,
-                             false,
-                             disfigurement_price,
-                             disfigure};
+constexpr Service kInsult{
+    .question = "Who would you like me to insult?",
+    .offer = "`4 to insult ",
+    .refusal = "Perhaps some other time`%,`4 then`%...",
+    .victim_must_have_visited = false,
+    .offer_left_open = true,
+    .price = insult_price,
+    .carry_out = insult,
+};
+constexpr Service kAssassinate{
+    .question = "Who would you like me to assassinate?",
+    .offer = "`4 to assassinate ",
+    .refusal = "Perhaps some other time`%, `4then`%...",
+    .victim_must_have_visited = true,
+    .offer_left_open = false,
+    .price = assassination_price,
+    .carry_out = assassinate,
+};
+constexpr Service kChangeSex{
+    .question = "Who would you like me to reverse the sex of?",
+    .offer = "`4 to change the sex of ",
+    .refusal = "Perhaps some other time, then...",
+    .victim_must_have_visited = false,
+    .offer_left_open = false,
+    .price = sex_change_price,
+    .carry_out = change_sex,
+};
+constexpr Service kDisfigure{
+    .question = "Who would you like me to disfigure?",
+    .offer = "`4 to disfigure ",
+    .refusal = "Perhaps some other time, then...",
+    .victim_must_have_visited = false,
+    .offer_left_open = false,
+    .price = disfigurement_price,
+    .carry_out = disfigure,
+};
 
 void make_offer(Visit& visit, const Service& service, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
