@@ -1,8 +1,6 @@
 // Runs the real program as the host would, in local mode, with the keys on a
 // pipe, and checks what it leaves in the board's files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -16,33 +14,14 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string output;
-};
+using ProgramRun = testing::Finished;
 
 ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys) {
-  int in_pipe[2], out_pipe[2];
-  EXPECT_EQ(::pipe(in_pipe), 0);
-  EXPECT_EQ(::pipe(out_pipe), 0);
   testing::ChildSetup setup;
   setup.argv.push_back(MOX_BINARY);
   setup.argv.insert(setup.argv.end(), args.begin(), args.end());
   setup.env = {{"MOX_SEED", "1"}};  // draws that show no sign and find the assassin
-  setup.fds = {{0, in_pipe[0]}, {1, out_pipe[1]}, {2, out_pipe[1]}};
-  const pid_t child = testing::launch(setup);
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  EXPECT_EQ(::write(in_pipe[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  ::close(in_pipe[1]);
-  ProgramRun run;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0)
-    run.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(out_pipe[0]);
-  run.exit_code = testing::wait_exit(child);
-  return run;
+  return testing::run_to_end(setup, keys);
 }
 
 struct LocalVisitTest : ::testing::Test {

@@ -2,7 +2,6 @@
 // with too few arguments, which still ends with the run-time error a host
 // may rely on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "support/launcher.h"
 #include "support/matchers.h"
@@ -10,29 +9,14 @@
 namespace mox {
 namespace {
 
-struct Started {
-  int exit_code = -1;
-  std::string output;  // standard output and error together
-};
+using Started = testing::Finished;
 
 Started run_mox(const std::vector<std::string>& args) {
-  int out_pipe[2];
-  EXPECT_EQ(::pipe(out_pipe), 0);
   testing::ChildSetup setup;
   setup.argv.push_back(MOX_BINARY);
   setup.argv.insert(setup.argv.end(), args.begin(), args.end());
-  setup.fds = {{0, testing::kNullDevice}, {1, out_pipe[1]}, {2, out_pipe[1]}};
   setup.new_session = true;  // no terminal of the test's for a console
-  const pid_t child = testing::launch(setup);
-  ::close(out_pipe[1]);
-  Started run;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0)
-    run.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(out_pipe[0]);
-  run.exit_code = testing::wait_exit(child);
-  return run;
+  return testing::run_to_end(setup);
 }
 
 constexpr const char* kUsage = "Usage: mox NODE HOSTDIR/ MODULEDIR";

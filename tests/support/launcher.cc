@@ -69,4 +69,37 @@ int poll_exit(pid_t child) {
   return ::waitpid(child, &status, WNOHANG) == child ? exit_code_of(status) : -1;
 }
 
+Finished run_to_end(ChildSetup setup, const std::optional<std::string>& input) {
+  Finished run;
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  if ((input && ::pipe(in_pipe) != 0) || ::pipe(out_pipe) != 0) return run;
+  setup.fds.emplace_back(0, input ? in_pipe[0] : kNullDevice);
+  setup.fds.emplace_back(1, out_pipe[1]);
+  setup.fds.emplace_back(2, out_pipe[1]);
+  const pid_t child = launch(setup);
+  ::close(out_pipe[1]);
+  if (input) {
+    ::close(in_pipe[0]);
+    std::size_t written = 0;
+    while (written < input->size()) {
+      const ssize_t n = ::write(in_pipe[1], input->data() + written, input->size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(in_pipe[1]);
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out_pipe[0]);
+  run.exit_code = wait_exit(child);
+  return run;
+}
+
 }  // namespace mox::testing

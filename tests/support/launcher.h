@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,5 +32,16 @@ pid_t launch(const ChildSetup& setup);
 int wait_exit(pid_t child);
 // As wait_exit without blocking; -1 while the child still runs.
 int poll_exit(pid_t child);
+
+struct Finished {
+  int exit_code = -1;
+  std::string output;  // standard output and error together
+};
+
+// Runs the child to its end: `input`, when given, is written to its standard
+// input through a pipe that is then closed (otherwise its standard input is
+// /dev/null), and its standard output and error are read together until it
+// closes them. `setup.fds` must not name descriptors 0-2.
+Finished run_to_end(ChildSetup setup, const std::optional<std::string>& input = std::nullopt);
 
 }  // namespace mox::testing
