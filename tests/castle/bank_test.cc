@@ -53,9 +53,10 @@ TEST_F(BankTest, TheBankStandsInTheMarketAndShowsBothBalances) {
   door.type("y?rr");
   visit_market(visit);
   EXPECT_EQ(shown_sections(), (Sections{"MARKETR", "BANK", "BANK", "MARKETR"}));
-  const std::string balances = lines({"Gold on Hand: " + format_number(1234567).str() +
-                                          "    Gold in Bank: " + format_number(5000).str(),
-                                      ""});
+  const std::string balances =
+      lines({"Gold on Hand: `01`2,`0234`2,`0567`2"
+             "    Gold in Bank: `05`2,`0000`2",
+             ""});
   EXPECT_THAT(door.output(), testing::HasSubstr("[[BANK]]\r\n" + balances));
   EXPECT_THAT(visible(door.output()),
               testing::HasSubstr("Gold on Hand: 1,234,567    Gold in Bank: 5,000\r\n\r\n\r\n"

@@ -11,6 +11,7 @@
 #include "castle/sent_lines.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 #include "text/number_format.h"
 
@@ -53,14 +54,14 @@ TEST_F(TreasuryTest, TheTreasuryLiesInTheInnerCastleAndShowsBothBalances) {
   door.type("t?rr");
   visit_inner_castle(visit);
   EXPECT_EQ(shown_sections(), (Sections{"INNERCASTLE", "TREASURY", "TREASURY", "INNERCASTLE"}));
-  const std::string balances = lines({"Gold on Hand: " + format_number(1234567).str() +
-                                          "    Gold in Treasury: " + format_number(5000).str(),
-                                      ""});
-  EXPECT_NE(door.output().find("[[TREASURY]]\r\n" + balances), std::string::npos);
-  EXPECT_NE(visible(door.output())
-                .find("Gold on Hand: 1,234,567    Gold in Treasury: 5,000\r\n\r\n\r\n"
-                      "  Treasury  (? for Menu)\r\n  (D,R,W,V)\r\n"),
-            std::string::npos);
+  const std::string balances =
+      lines({"Gold on Hand: `01`2,`0234`2,`0567`2"
+             "    Gold in Treasury: `05`2,`0000`2",
+             ""});
+  EXPECT_THAT(door.output(), testing::HasSubstr("[[TREASURY]]\r\n" + balances));
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("Gold on Hand: 1,234,567    Gold in Treasury: 5,000\r\n\r\n\r\n"
+                                 "  Treasury  (? for Menu)\r\n  (D,R,W,V)\r\n"));
   EXPECT_EQ(door.keys_left(), 0u);
   EXPECT_EQ(news(), "");
 }
