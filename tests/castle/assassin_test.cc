@@ -16,6 +16,7 @@
 #include "data/end_visit.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -85,12 +86,12 @@ TEST_F(AssassinTest, ASuccessfulSearchFindsTheShadowsAndTheirWaysOut) {
   visit_inner_castle(visit);
   EXPECT_EQ(shown_sections(), (Sections{"INNERCASTLE", "SHADOWS", "SHADOWS", "INNERCASTLE"}));
   const std::string shown = visible(door.output());
-  EXPECT_NE(shown.find("  In the Shadows  (? for Menu)\r\n  (A,C,D,I,K,N,V)\r\n"),
-            std::string::npos);
-  EXPECT_NE(door.output().find(
-                "\x1b[2J" + lines({"The Royal Assassin melds into the shadows, laughing wildly."}) +
-                sent("<")),
-            std::string::npos);
+  EXPECT_THAT(shown, testing::HasSubstr("  In the Shadows  (? for Menu)\r\n  (A,C,D,I,K,N,V)\r\n"));
+  EXPECT_THAT(
+      door.output(),
+      testing::HasSubstr("\x1b[2J" +
+                         lines({"The Royal Assassin melds into the shadows, laughing wildly."}) +
+                         sent("<")));
 
   door.clear_output();
   door.type("n");  // N leaves at once
@@ -136,9 +137,8 @@ TEST_F(AssassinTest, PricesRiseWithTheVictimsLevelAndMoveWithTheMood) {
       visit_shadows(visit);
       EXPECT_EQ(door.keys_left(), 0u);
       const std::string out = door.output();
-      EXPECT_NE(out.find(offer(services[s], row.prices[s], "Bob") + lines({""}) +
-                         lines({refusals[s]}) + sent("<")),
-                std::string::npos)
+      EXPECT_THAT(out, testing::HasSubstr(offer(services[s], row.prices[s], "Bob") + lines({""}) +
+                                          lines({refusals[s]}) + sent("<")))
           << visible(out);
     }
   }
@@ -170,7 +170,7 @@ TEST_F(AssassinTest, NoPurseMeetsAPriceAboveItsGold) {
     door.type(std::string(1, c.service) + "Bob\r" + "y" + "kk" + "n");
     visit_shadows(visit);
     EXPECT_EQ(door.keys_left(), 0u);
-    EXPECT_NE(door.output().find(lines({"", kCannotAfford}) + sent("<")), std::string::npos);
+    EXPECT_THAT(door.output(), testing::HasSubstr(lines({"", kCannotAfford}) + sent("<")));
     EXPECT_EQ(visit.player.gold, c.gold);
     EXPECT_EQ(bob().encode(), before.encode());
     EXPECT_EQ(stored_visitors()[1].encode(), contracts[1].encode());
@@ -218,18 +218,19 @@ TEST_F(AssassinTest, AnInsultCostsTheVictimACharmAndGoesToTheNews) {
     }
     const std::string out = door.output();
     if (c.mailed) {
-      EXPECT_NE(out.find(lines({"`7\"`4I will allow one line of cryptic words to be sent "
-                                "anonymously`%.`7\""}) +
-                         sent("`8: ")),
-                std::string::npos);
+      EXPECT_THAT(
+          out, testing::HasSubstr(lines({"`7\"`4I will allow one line of cryptic words to be sent "
+                                         "anonymously`%.`7\""}) +
+                                  sent("`8: ")));
     }
     const std::string shown = visible(out);
-    EXPECT_NE(shown.find("The Royal Assasin whisks out of a nearby window.\r\n<MORE>      \r\n"
-                         "A few minutes later, you hear a commotion in the courtyard.\r\n"
-                         "The Assassin spews forth inults about Bob for hours.\r\n<MORE>      \r\n"
-                         "Finally, he returns.\r\n<MORE>      \r\n"
-                         "Bob has lost 1 charm.\r\n<MORE>"),
-              std::string::npos)
+    EXPECT_THAT(shown,
+                testing::HasSubstr(
+                    "The Royal Assasin whisks out of a nearby window.\r\n<MORE>      \r\n"
+                    "A few minutes later, you hear a commotion in the courtyard.\r\n"
+                    "The Assassin spews forth inults about Bob for hours.\r\n<MORE>      \r\n"
+                    "Finally, he returns.\r\n<MORE>      \r\n"
+                    "Bob has lost 1 charm.\r\n<MORE>"))
         << shown;
   }
 }
@@ -266,13 +267,13 @@ TEST_F(AssassinTest, AContractWaitsInTheVictimsRecord) {
     ASSERT_EQ(stored_visitors().size(), 2u);
     EXPECT_EQ(stored_visitors()[1].encode(), expected.encode());
     const std::string shown = visible(door.output());
-    EXPECT_NE(shown.find("The Royal Assasin jots down a name in his journal.\r\n\r\n"
-                         "  \"Wouldst thou have me give them a message?\" [Y/N]  "),
-              std::string::npos);
+    EXPECT_THAT(shown,
+                testing::HasSubstr("The Royal Assasin jots down a name in his journal.\r\n\r\n"
+                                   "  \"Wouldst thou have me give them a message?\" [Y/N]  "));
     if (c.said) {
-      EXPECT_NE(door.output().find(lines({"`7\"`4And what wouldst thou have me say?`7\""})),
-                std::string::npos);
-      EXPECT_NE(shown.find(std::string(c.said) + "\r\n<MORE>      \r\n<MORE>"), std::string::npos);
+      EXPECT_THAT(door.output(),
+                  testing::HasSubstr(lines({"`7\"`4And what wouldst thou have me say?`7\""})));
+      EXPECT_THAT(shown, testing::HasSubstr(std::string(c.said) + "\r\n<MORE>      \r\n<MORE>"));
     }
   }
   // The victim hears of it at the next arrival, not now.
@@ -290,13 +291,13 @@ TEST_F(AssassinTest, OnlyAPlayerWhoHasVisitedCanBeMarked) {
   visit_shadows(visit);
   EXPECT_EQ(door.keys_left(), 0u);
   const std::string out = door.output();
-  EXPECT_NE(out.find(lines({"`7\"`4I'm afraid that they have never been to this area before.",
-                            "`4 I know not whether they are deserving of thy malice.`7\""}) +
-                     sent("<")),
-            std::string::npos);
+  EXPECT_THAT(out, testing::HasSubstr(
+                       lines({"`7\"`4I'm afraid that they have never been to this area before.",
+                              "`4 I know not whether they are deserving of thy malice.`7\""}) +
+                       sent("<")));
   EXPECT_EQ(out.find("charge"), std::string::npos);
   // Two pauses, then the shadows again.
-  EXPECT_NE(visible(out).find("malice.\"\r\n<MORE>      \r\n<MORE>      \r\n"), std::string::npos);
+  EXPECT_THAT(visible(out), testing::HasSubstr("malice.\"\r\n<MORE>      \r\n<MORE>      \r\n"));
   EXPECT_EQ(stored_visitors().size(), 1u);
   EXPECT_EQ(visit.player.gold, 1000);
 }
@@ -334,12 +335,12 @@ TEST_F(AssassinTest, AChangeOfSexReversesAnyValue) {
     EXPECT_EQ(news(), news_item_lines(std::string("`4The Royal Assassin used a potion of ") +
                                       c.potion + " on `0Bob`4."));
     const std::string shown = visible(door.output());
-    EXPECT_NE(shown.find("A few minutes later, the you hear terrified and shocked screams.\r\n"
-                         "<MORE>      \r\nShortly after that, he returns.\r\n<MORE>      \r\n"),
-              std::string::npos);
-    EXPECT_NE(door.output().find(lines({"`7\"`4Bob has had an abrupt change of character`8.`7\""}) +
-                                 sent("<")),
-              std::string::npos);
+    EXPECT_THAT(shown, testing::HasSubstr(
+                           "A few minutes later, the you hear terrified and shocked screams.\r\n"
+                           "<MORE>      \r\nShortly after that, he returns.\r\n<MORE>      \r\n"));
+    EXPECT_THAT(door.output(),
+                testing::HasSubstr(
+                    lines({"`7\"`4Bob has had an abrupt change of character`8.`7\""}) + sent("<")));
   }
 }
 
@@ -364,12 +365,12 @@ TEST_F(AssassinTest, ADisfigurementCostsFiveCharmButNeverBelowNothing) {
     EXPECT_EQ(bobs_mail(), mail_of("Alice", "`0Alice`2 paid the Royal Assassin to DISFIGURE you!"));
     EXPECT_EQ(news(),
               news_item_lines("`0Bob`4 was surprised and disfigured by the Royal Assassin."));
-    EXPECT_NE(visible(door.output())
-                  .find("The Royal Assasin whisks out of a nearby window.\r\n<MORE>      \r\n"
-                        "A few minutes later, the you hear screams.\r\n<MORE>      \r\n"
-                        "Shortly after that, he returns.\r\n<MORE>      \r\n"
-                        "Bob has lost 5 charm.\r\n<MORE>"),
-              std::string::npos);
+    EXPECT_THAT(
+        visible(door.output()),
+        testing::HasSubstr("The Royal Assasin whisks out of a nearby window.\r\n<MORE>      \r\n"
+                           "A few minutes later, the you hear screams.\r\n<MORE>      \r\n"
+                           "Shortly after that, he returns.\r\n<MORE>      \r\n"
+                           "Bob has lost 5 charm.\r\n<MORE>"));
   }
 }
 
@@ -394,9 +395,9 @@ TEST_F(AssassinTest, TheVictimIsFoundByWholeOrPartialName) {
     EXPECT_EQ(door.keys_left(), 0u);
     const std::string out = door.output();
     if (c.offered) {
-      EXPECT_NE(out.find(offer('i', 4007, "Bob")), std::string::npos);
+      EXPECT_THAT(out, testing::HasSubstr(offer('i', 4007, "Bob")));
     } else {
-      EXPECT_NE(out.find(lines({c.line}) + sent("<")), std::string::npos);
+      EXPECT_THAT(out, testing::HasSubstr(lines({c.line}) + sent("<")));
       EXPECT_EQ(out.find("charge"), std::string::npos);
     }
   }
@@ -408,8 +409,8 @@ TEST_F(AssassinTest, TheVictimIsFoundByWholeOrPartialName) {
       "k"
       "n");
   visit_shadows(visit);
-  EXPECT_NE(door.output().find(lines({"`7\"`4They're busy right now.`7\""}) + sent("<")),
-            std::string::npos);
+  EXPECT_THAT(door.output(),
+              testing::HasSubstr(lines({"`7\"`4They're busy right now.`7\""}) + sent("<")));
   EXPECT_EQ(door.output().find("charge"), std::string::npos);
   EXPECT_EQ(visit.player.gold, 1000);
 }

@@ -6,6 +6,7 @@
 #include "castle/fire_pit.h"
 #include "castle/thought_file.h"
 #include "platform/files.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -98,7 +99,7 @@ TEST_F(FirePitTest, ReadingTheThoughts) {
       said(" : E\r\nred.[2J.thought\r\n" + std::string(68, ' ') + "-Alice\r\nlast\r\n<MORE>"))
       << shown_text();
   EXPECT_EQ(door.output().find("\x1b[2J\t"), std::string::npos);
-  EXPECT_NE(door.output().find("\x1b[0;31mred"), std::string::npos) << door.output();
+  EXPECT_THAT(door.output(), testing::HasSubstr("\x1b[0;31mred")) << door.output();
   EXPECT_EQ(sections_shown(door.output()), (Sections{"FIREPIT", "FIREPIT"}));
 }
 

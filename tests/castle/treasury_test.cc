@@ -108,15 +108,14 @@ TEST_F(TreasuryTest, DepositsAndWithdrawals) {
         c.key == 'D'
             ? lines({"", "`7\"`4Ey? Deposit, eh?  How much?`7\"     `2(1 for all)"})
             : lines({"`7\"`4Huh?  Oh, you want your money?  How much?`7\"     `2(1 for all)"});
-    EXPECT_NE(
-        door.output().find("\x1b[2J" +
+    EXPECT_THAT(
+        door.output(),
+        testing::HasSubstr("\x1b[2J" +
                            lines({"Gold on Hand..........: " + format_number(c.gold).str(),
                                   "Gold in Royal Treasury: " + format_number(c.treasury).str()}) +
                            question + lines({""}) + sent("`8: `2") + c.typed + "\r\n" +
-                           lines({""}) + lines({c.answer})),
-        std::string::npos);
-    EXPECT_NE(visible(door.output()).find(visible(sent(c.answer)) + "\r\n<MORE>"),
-              std::string::npos);
+                           lines({""}) + lines({c.answer})));
+    EXPECT_THAT(visible(door.output()), testing::HasSubstr(visible(sent(c.answer)) + "\r\n<MORE>"));
   }
   EXPECT_EQ(news(), "");
 }
@@ -134,10 +133,10 @@ TEST_F(TreasuryTest, ANegativeAmountEarnsTheGuardsSword) {
     EXPECT_EQ(visit.player.gold, 1000);
     EXPECT_EQ(visit.visitor.treasury, 5000);
     EXPECT_EQ(news(), news_item_lines("`7Alice`7 got WHACKED by the Treasurer in Gravenholt."));
-    EXPECT_NE(
-        door.output().find(lines({"`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"",
-                                  "`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\""})),
-        std::string::npos);
+    EXPECT_THAT(
+        door.output(),
+        testing::HasSubstr(lines({"`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"",
+                                  "`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\""})));
     // Two lines, a pause, the speech, a pause, two lines, a pause.
     const std::string shown = visible(door.output());
     const std::size_t speech = shown.find("\"Haha! Thought you could trick me, huh?\"\r\n");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/news.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -170,8 +171,8 @@ TEST_F(ContractVisitTest, AContractBoughtOnOneNodeKillsTheVictimOnALaterArrival)
       "nrr");
   ASSERT_EQ(alice.finish(), 0) << testing::visible(alice.seen());
   const std::string alice_saw = testing::console_words(alice.seen());
-  EXPECT_NE(alice_saw.find("The assassin jots the message down by the name in his log."),
-            std::string::npos)
+  EXPECT_THAT(alice_saw,
+              testing::HasSubstr("The assassin jots the message down by the name in his log."))
       << alice_saw;
   EXPECT_EQ(visitor("Bob").assassin_message, "Farewell, `4Bob");
   EXPECT_TRUE(no_locks_left());
@@ -209,9 +210,9 @@ TEST_F(ContractVisitTest, AContractBoughtOnOneNodeKillsTheVictimOnALaterArrival)
   bob_again.type("kkkkkkkk");
   ASSERT_EQ(bob_again.finish(), 0);
   const std::string bob_saw = testing::console_words(bob_again.seen());
-  EXPECT_NE(bob_saw.find("I have been bid to tell you the following"), std::string::npos);
-  EXPECT_NE(bob_saw.find("Farewell, Bob"), std::string::npos) << bob_saw;
-  EXPECT_NE(bob_saw.find("Those are the last words you hear."), std::string::npos);
+  EXPECT_THAT(bob_saw, testing::HasSubstr("I have been bid to tell you the following"));
+  EXPECT_THAT(bob_saw, testing::HasSubstr("Farewell, Bob")) << bob_saw;
+  EXPECT_THAT(bob_saw, testing::HasSubstr("Those are the last words you hear."));
 
   const PlayerRecord bob_dead = stored(1);
   EXPECT_EQ(bob_dead.dead, 5);

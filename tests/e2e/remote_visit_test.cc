@@ -258,7 +258,7 @@ TEST_P(RemoteVisitTest, TheConsoleFollowsTheSysopsTerminalAndGivesItBackAtTheEnd
   testing::TerminalModel terminal(80, 25);  // a new terminal: blank
   terminal.feed(run.console_seen);
   EXPECT_TRUE(terminal.alternate);
-  EXPECT_NE(terminal.row_text(25).find("Gravenholt v2.52 - Node 1"), std::string::npos);
+  EXPECT_THAT(terminal.row_text(25), testing::HasSubstr("Gravenholt v2.52 - Node 1"));
   std::size_t fed = run.console_seen.size();
   // While the visit waits for the caller's key.
   terminal.resize(60, 20);
@@ -267,9 +267,9 @@ TEST_P(RemoteVisitTest, TheConsoleFollowsTheSysopsTerminalAndGivesItBackAtTheEnd
   run.pump([] { return false; }, 200);
   terminal.feed(run.console_seen.substr(fed));
   fed = run.console_seen.size();
-  EXPECT_NE(terminal.row_text(20).find("Gravenholt v2.52 - Node 1"), std::string::npos)
+  EXPECT_THAT(terminal.row_text(20), testing::HasSubstr("Gravenholt v2.52 - Node 1"))
       << terminal.screen_text();
-  EXPECT_NE(terminal.screen_text().find("Your command, Alice :"), std::string::npos);
+  EXPECT_THAT(terminal.screen_text(), testing::HasSubstr("Your command, Alice :"));
   run.hang_up();
   ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
   terminal.feed(run.console_seen.substr(fed));

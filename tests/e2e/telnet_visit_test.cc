@@ -113,10 +113,10 @@ TEST_P(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
   }
   // The client did not echo the terminal's answer.
   EXPECT_EQ(screen.find(";2R"), std::string::npos) << testing::visible(screen);
-  EXPECT_NE(screen.find("Gravenholt version: 18:51...8-05-95...v2.52"), std::string::npos);
-  EXPECT_NE(screen.find("Ye Olde Bank"), std::string::npos) << testing::visible(screen);
+  EXPECT_THAT(screen, testing::HasSubstr("Gravenholt version: 18:51...8-05-95...v2.52"));
+  EXPECT_THAT(screen, testing::HasSubstr("Ye Olde Bank")) << testing::visible(screen);
   // The amount was echoed once, by the door: the client left the echo to it.
-  EXPECT_NE(screen.find(": \x1b[0;32m100"), std::string::npos) << testing::visible(screen);
+  EXPECT_THAT(screen, testing::HasSubstr(": \x1b[0;32m100")) << testing::visible(screen);
   EXPECT_EQ(screen.find("100100"), std::string::npos);
   EXPECT_EQ(screen.find(keys), std::string::npos) << "the client echoed the keys itself";
   const auto players = testing::read_players(board.host + "player.dat");
