@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "base/numbers.h"
+#include "castle/counter.h"
 #include "castle/death.h"
 #include "castle/location.h"
-#include "castle/purse.h"
 #include "data/end_visit.h"
 #include "data/news.h"
 #include "screens/menu.h"
@@ -20,24 +20,6 @@ namespace {
 
 constexpr std::size_t kThiefSlot = 2;
 constexpr uint8_t kThiefClass = 3;
-
-struct Counter {
-  const char* question;  // followed by "ma'am?" or "sir?"
-  const char* too_much;  // the requested amount is more than the source holds
-  int32_t PlayerRecord::*from;
-  int32_t PlayerRecord::*to;
-  // The news of a teller's beating goes out before the first pause on a
-  // withdrawal, after her speech on a deposit.
-  bool news_first;
-};
-
-constexpr Counter kDeposit{"`7\"`4How much would you like to deposit, ",
-                           "`7\"`4I am afraid you do not have that much money on hand.`7\"",
-                           &PlayerRecord::gold, &PlayerRecord::bank, false};
-constexpr Counter kWithdraw{
-    "`7\"`4How much would you like to withdraw, ",
-    "`7\"`4I am afraid you do not have that much money in that account.`7\"", &PlayerRecord::bank,
-    &PlayerRecord::gold, true};
 
 bool is_female(const Visit& visit) {
   return visit.player.sex == PlayerRecord::kFemale;
@@ -52,16 +34,18 @@ void teller_thanks(Visit& visit) {
   visit.io.more_pause();
 }
 
-void teller_stick(Visit& visit, const Counter& counter) {
+// The news of her beating goes out before the first pause on a withdrawal,
+// after her speech on a deposit.
+void teller_stick(Visit& visit, bool news_first) {
   TextOps& io = visit.io;
   const Text news = "`7" + visit.player.name + "`7 was SMITTEN by a bank teller in Gravenholt.";
   io.write_line("The teller smiles sweetly and bends down behind the counter, as if to");
   io.write_line("fetch the money.  When she comes up again she holds a large stick.");
-  if (counter.news_first) post_news(visit.host_dir, news);
+  if (news_first) post_news(visit.host_dir, news);
   io.more_pause();
   io.write_line("`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"");
   io.write_line("`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\"");
-  if (!counter.news_first) post_news(visit.host_dir, news);
+  if (!news_first) post_news(visit.host_dir, news);
   io.more_pause();
   io.write_line("She whaps you about the head with her stick, again and again, until");
   io.write_line("you flee out of the bank and into the market, seeing stars.");
@@ -69,37 +53,36 @@ void teller_stick(Visit& visit, const Counter& counter) {
   visit.player.hit_points = 1;
 }
 
-Next serve(Visit& visit, const Counter& counter) {
-  TextOps& io = visit.io;
-  PlayerRecord& player = visit.player;
-  {
-    OneText question(io);
-    io.clear_screen();
-    io.write_line("Gold on Hand..........: " + format_number(player.gold));
-    io.write_line("Gold in Bank..........: " + format_number(player.bank));
-    io.write_text(counter.question);
-    io.write_line(is_female(visit) ? "`4ma'am?`7\"     `2(1 for all)"
-                                   : "`4sir?`7\"     `2(1 for all)");
-    io.write_line();
-    io.write_text("`8: `2");
-  }
-  const int32_t amount = text_to_int(io.read_line());
-  io.write_line();
-
-  int32_t& from = player.*counter.from;
-  int32_t& to = player.*counter.to;
-  if (amount < 0) {
-    teller_stick(visit, counter);
-    return Next::kLeave;
-  }
-  if (!move_typed_amount(from, to, amount)) {
-    io.write_line(counter.too_much);
-    io.more_pause();
-    return Next::kStay;
-  }
-  teller_thanks(visit);
-  return Next::kStay;
+void ask(Visit& visit, const char* question) {
+  visit.io.write_text(question);
+  visit.io.write_line(is_female(visit) ? "`4ma'am?`7\"     `2(1 for all)"
+                                       : "`4sir?`7\"     `2(1 for all)");
 }
+
+int32_t& account(Visit& visit) {
+  return visit.player.bank;
+}
+
+constexpr Counter kDeposit{
+    .balance_label = "Gold in Bank..........: ",
+    .balance = account,
+    .from = purse,
+    .to = account,
+    .ask = [](Visit& visit) { ask(visit, "`7\"`4How much would you like to deposit, "); },
+    .too_much = "`7\"`4I am afraid you do not have that much money on hand.`7\"",
+    .punish = [](Visit& visit) { teller_stick(visit, false); },
+    .thank = teller_thanks,
+};
+constexpr Counter kWithdraw{
+    .balance_label = "Gold in Bank..........: ",
+    .balance = account,
+    .from = account,
+    .to = purse,
+    .ask = [](Visit& visit) { ask(visit, "`7\"`4How much would you like to withdraw, "); },
+    .too_much = "`7\"`4I am afraid you do not have that much money in that account.`7\"",
+    .punish = [](Visit& visit) { teller_stick(visit, true); },
+    .thank = teller_thanks,
+};
 
 [[noreturn]] void jail(Visit& visit) {
   TextOps& io = visit.io;
@@ -188,10 +171,10 @@ Next rob(Visit& visit) {
 }
 
 Next deposit(Visit& visit) {
-  return serve(visit, kDeposit);
+  return serve_counter(visit, kDeposit);
 }
 Next withdraw(Visit& visit) {
-  return serve(visit, kWithdraw);
+  return serve_counter(visit, kWithdraw);
 }
 
 void show_balances(Visit& visit) {

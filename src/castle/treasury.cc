@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/numbers.h"
+#include "castle/counter.h"
 #include "castle/location.h"
-#include "castle/purse.h"
 #include "data/news.h"
 #include "text/number_format.h"
 
@@ -12,27 +12,9 @@ namespace mox {
 
 namespace {
 
-struct Counter {
-  const char* question;
-  const char* too_much;  // the requested amount is more than the source holds
-  int32_t& (*from)(Visit&);
-  int32_t& (*to)(Visit&);
-  bool empty_line_after_balances;
-};
-
-int32_t& purse(Visit& visit) {
-  return visit.player.gold;
-}
 int32_t& treasury(Visit& visit) {
   return visit.visitor.treasury;
 }
-
-constexpr Counter kDeposit{"`7\"`4Ey? Deposit, eh?  How much?`7\"     `2(1 for all)",
-                           "`7\"`4Next time try that with some REAL money!`7\"", purse, treasury,
-                           true};
-constexpr Counter kWithdraw{"`7\"`4Huh?  Oh, you want your money?  How much?`7\"     `2(1 for all)",
-                            "`7\"`4What?  You think I can't read?  You don't have that much!`7\"",
-                            treasury, purse, false};
 
 void guards_sword(Visit& visit) {
   TextOps& io = visit.io;
@@ -50,39 +32,45 @@ void guards_sword(Visit& visit) {
   visit.player.hit_points = 1;
 }
 
-Next serve(Visit& visit, const Counter& counter) {
-  TextOps& io = visit.io;
-  io.clear_screen();
-  io.write_line("Gold on Hand..........: " + format_number(visit.player.gold));
-  io.write_line("Gold in Royal Treasury: " + format_number(visit.visitor.treasury));
-  if (counter.empty_line_after_balances) io.write_line();
-  io.write_line(counter.question);
-  io.write_line();
-  io.write_text("`8: `2");
-  const int32_t amount = text_to_int(io.read_line());
-  io.write_line();
-
-  int32_t& from = counter.from(visit);
-  int32_t& to = counter.to(visit);
-  if (amount < 0) {
-    guards_sword(visit);
-    return Next::kLeave;
-  }
-  if (!move_typed_amount(from, to, amount)) {
-    io.write_line(counter.too_much);
-    io.more_pause();
-    return Next::kStay;
-  }
-  io.write_line("The guard grunts.");
-  io.more_pause();
-  return Next::kStay;
+void guard_grunts(Visit& visit) {
+  visit.io.write_line("The guard grunts.");
+  visit.io.more_pause();
 }
+
+constexpr Counter kDeposit{
+    .balance_label = "Gold in Royal Treasury: ",
+    .balance = treasury,
+    .from = purse,
+    .to = treasury,
+    .ask =
+        [](Visit& visit) {
+          visit.io.write_line();
+          visit.io.write_line("`7\"`4Ey? Deposit, eh?  How much?`7\"     `2(1 for all)");
+        },
+    .too_much = "`7\"`4Next time try that with some REAL money!`7\"",
+    .punish = guards_sword,
+    .thank = guard_grunts,
+};
+constexpr Counter kWithdraw{
+    .balance_label = "Gold in Royal Treasury: ",
+    .balance = treasury,
+    .from = treasury,
+    .to = purse,
+    .ask =
+        [](Visit& visit) {
+          visit.io.write_line(
+              "`7\"`4Huh?  Oh, you want your money?  How much?`7\"     `2(1 for all)");
+        },
+    .too_much = "`7\"`4What?  You think I can't read?  You don't have that much!`7\"",
+    .punish = guards_sword,
+    .thank = guard_grunts,
+};
 
 Next deposit(Visit& visit) {
-  return serve(visit, kDeposit);
+  return serve_counter(visit, kDeposit);
 }
 Next withdraw(Visit& visit) {
-  return serve(visit, kWithdraw);
+  return serve_counter(visit, kWithdraw);
 }
 
 void show_balances(Visit& visit) {

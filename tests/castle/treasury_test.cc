@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -116,6 +117,12 @@ TEST_F(TreasuryTest, DepositsAndWithdrawals) {
                            question + lines({""}) + sent("`8: `2") + c.typed + "\r\n" +
                            lines({""}) + lines({c.answer})));
     EXPECT_THAT(visible(door.output()), testing::HasSubstr(visible(sent(c.answer)) + "\r\n<MORE>"));
+    // The balances, the question and its prompt leave as one text.
+    const std::string asked =
+        "\x1b[2J" + lines({"Gold on Hand..........: " + format_number(c.gold).str()});
+    EXPECT_TRUE(std::any_of(door.texts().begin(), door.texts().end(), [&](const std::string& text) {
+      return text.starts_with(asked) && text.ends_with(question + lines({""}) + sent("`8: `2"));
+    }));
   }
   EXPECT_EQ(news(), "");
 }
