@@ -106,7 +106,7 @@ void song_of_the_hungry_wood(Visit& visit) {
                     "and you find your senses sharper for it.  You will not be taken unaware.",
                     "Gain 10 defense",
                 });
-  visit.player.defence = wrap_u16(visit.player.defence + 10);
+  visit.player.defence = wrap16(visit.player.defence + 10);
   visit.io.more_pause();
 }
 
