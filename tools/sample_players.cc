@@ -22,7 +22,7 @@ struct Sample {
   const char* armour_name;
   int16_t forest_fights;
   int32_t gold, bank;
-  uint16_t strength, defence;
+  int16_t strength, defence;
   int16_t charm;
   uint16_t level;
   int16_t gems;

@@ -54,7 +54,7 @@ Text spring_the_forest_event(PlayerRecord& p) {
 }
 
 Text gain_ten_defence(PlayerRecord& p) {
-  p.defence = wrap_u16(p.defence + 10);
+  p.defence = wrap16(p.defence + 10);
   return {};
 }
 

@@ -38,11 +38,11 @@ void white_good(Visit& visit) {
 
 void black_bad(Visit& visit) {
   visit.io.write_line("It saps 10 strength from you.");
-  visit.player.strength = static_cast<uint16_t>(std::max(visit.player.strength - 10, 0));
+  visit.player.strength = lower(visit.player.strength, 10, 0);
 }
 void black_good(Visit& visit) {
   visit.io.write_line("You gain 6 strength.");
-  visit.player.strength = wrap_u16(visit.player.strength + 6);
+  visit.player.strength = wrap16(visit.player.strength + 6);
 }
 
 [[noreturn]] void red_bad(Visit& visit) {

@@ -39,7 +39,7 @@ void proclamation(Visit& visit) {
                 "`4the dragon shall be sung in every hall, and your valour shall be an",
                 "`4example to every squire in the land.`7\""});
     // The proclamation covers every kill since the last one.
-    visitor.heroics_proclaimed = wrap16(player.dragon_kills);
+    visitor.heroics_proclaimed = player.dragon_kills;
     io.write_line(" ");
     const int16_t gain = static_cast<int16_t>(player.charm / 10);
     io.write_line("You gain `%" + int_to_text(gain) + " charm for this recognition.");

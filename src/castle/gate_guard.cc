@@ -132,7 +132,7 @@ void opening(Visit& visit) {
 void fight_gate_guard(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& player = visit.player;
-  Guard guard{player.hit_points, wrap16(player.strength), wrap16(player.defence)};
+  Guard guard{player.hit_points, player.strength, player.defence};
   bool fled = false;
 
   opening(visit);

@@ -22,7 +22,7 @@ struct Shop {
   const Goods& goods;
   uint16_t PlayerRecord::*number;
   Text PlayerRecord::*name;
-  uint16_t PlayerRecord::*raised;
+  int16_t PlayerRecord::*raised;
 };
 
 const Shop kWeaponsShop{
@@ -91,7 +91,7 @@ void buy(Visit& visit, const Shop& shop) {
     return;
   }
   p.*shop.number = static_cast<uint16_t>(number);
-  p.*shop.raised = wrap_u16(p.*shop.raised + item.bonus);
+  p.*shop.raised = wrap16(p.*shop.raised + item.bonus);
   p.*shop.name = Text(item.name);
   p.gold -= price;
 }
@@ -124,7 +124,7 @@ void sell(Visit& visit, const Shop& shop) {
     io.write_line("Here you are. Enjoy. ;) ");
     // The shop takes back its own list's bonus whatever the item really
     // gave, and sets no floor: the field wraps as the host keeps it.
-    p.*shop.raised = wrap_u16(p.*shop.raised - shop.goods[number - 1].bonus);
+    p.*shop.raised = wrap16(p.*shop.raised - shop.goods[number - 1].bonus);
     p.*shop.number = 0;
     p.*shop.name = shop.name_after_sale;
     p.gold += half_price;

@@ -27,8 +27,8 @@ PlayerRecord PlayerRecord::decode(std::span<const uint8_t> bytes) {
   r.player_fights = get_i16(b, 107);
   r.gold = get_i32(b, 109);
   r.bank = get_i32(b, 113);
-  r.defence = get_u16(b, 117);
-  r.strength = get_u16(b, 119);
+  r.defence = get_i16(b, 117);
+  r.strength = get_i16(b, 119);
   r.charm = get_i16(b, 121);
   r.seen_barmaid = get_u16(b, 125);
   r.level = get_u16(b, 127);
@@ -42,7 +42,7 @@ PlayerRecord PlayerRecord::decode(std::span<const uint8_t> bytes) {
   r.online = b[170];
   r.skill_class = b[179];
   r.children = get_u16(b, 210);
-  r.dragon_kills = get_u16(b, 212);
+  r.dragon_kills = get_i16(b, 212);
   for (std::size_t i = 0; i < 3; ++i) {
     r.skill_points[i] = b[214 + i];
     r.skill_uses[i] = b[217 + i];
@@ -66,8 +66,8 @@ std::array<uint8_t, PlayerRecord::kSize> PlayerRecord::encode() const {
   put_i16(b, 107, player_fights);
   put_i32(b, 109, gold);
   put_i32(b, 113, bank);
-  put_u16(b, 117, defence);
-  put_u16(b, 119, strength);
+  put_i16(b, 117, defence);
+  put_i16(b, 119, strength);
   put_i16(b, 121, charm);
   put_u16(b, 125, seen_barmaid);
   put_u16(b, 127, level);
@@ -83,7 +83,7 @@ std::array<uint8_t, PlayerRecord::kSize> PlayerRecord::encode() const {
   b[170] = online;
   b[179] = skill_class;
   put_u16(b, 210, children);
-  put_u16(b, 212, dragon_kills);
+  put_i16(b, 212, dragon_kills);
   for (std::size_t i = 0; i < 3; ++i) {
     b[214 + i] = skill_points[i];
     b[217 + i] = skill_uses[i];

@@ -12,13 +12,15 @@
 //   107  i16            player_fights    163  u8     heard_bard
 //   109  i32            gold             170  u8     online
 //   113  i32            bank             179  u8     skill_class (1-3)
-//   117  u16            defence          210  u16    children
-//   119  u16            strength         212  u16    dragon_kills
+//   117  i16            defence          210  u16    children
+//   119  i16            strength         212  i16    dragon_kills
 //   121  i16            charm            214  3 x u8 skill_points
 //   125  u16            seen_barmaid     217  3 x u8 skill_uses
 //   127  u16            level            229  u16    forest_event
 //
-// The name is never written back by the module.
+// The name is never written back by the module. Strength, defence and
+// dragon_kills are read signed wherever they are used, as the host game
+// counts them: a stored 32,768 or more is below 0 (65,535 is -1).
 #pragma once
 
 #include <array>
@@ -52,8 +54,8 @@ struct PlayerRecord {
   int16_t player_fights = 0;
   int32_t gold = 0;
   int32_t bank = 0;
-  uint16_t defence = 0;
-  uint16_t strength = 0;
+  int16_t defence = 0;
+  int16_t strength = 0;
   int16_t charm = 0;
   uint16_t seen_barmaid = 0;
   uint16_t level = 0;
@@ -67,7 +69,7 @@ struct PlayerRecord {
   uint8_t online = 0;
   uint8_t skill_class = 0;
   uint16_t children = 0;
-  uint16_t dragon_kills = 0;
+  int16_t dragon_kills = 0;
   std::array<uint8_t, 3> skill_points{};
   std::array<uint8_t, 3> skill_uses{};
   uint16_t forest_event = 0;

@@ -8,7 +8,8 @@
 //   768  u8     sibling_thought     (0 or 1)
 //   769  u8     guard_slain         (0 or 1)
 //   770  u8     unsuspected         (1 = not a murder suspect)
-//   771  i16    heroics_proclaimed
+//   771  i16    heroics_proclaimed  (dragon_kills at the last proclamation,
+//                                    read signed like the kills)
 //   773  i32    treasury
 #pragma once
 

@@ -81,8 +81,6 @@ class RecordFile {
   void write_at(uint64_t offset, const std::vector<uint8_t>& bytes);
   void sync();
   const std::string& path() const { return path_; }
-  // The open file, for mapping it.
-  int descriptor() const { return fd_; }
 
  private:
   std::string path_;

@@ -170,6 +170,36 @@ TEST_F(CandlesTest, EachColourHelpsOrHarmsItsQuality) {
   }
 }
 
+// Strength is read signed: a stored 32,768 or more is below 0, so the black
+// candle's loss leaves it at 0, and a gain past 32,767 wraps as the host's
+// 16 bits do.
+TEST_F(CandlesTest, TheBlackCandleTakesStrengthAsStoredAtTheEdgeOfSixteenBits) {
+  const struct {
+    uint16_t stored;
+    uint16_t draw;
+    uint16_t stored_after;
+  } cases[] = {
+      {32767, 3, 32757}, {32768, 3, 0}, {40000, 3, 0},     {65535, 3, 0},
+      {10, 3, 0},        {11, 3, 1},    {32767, 9, 32773},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " stored, draw " + std::to_string(c.draw));
+    door.clear_output();
+    auto bytes = candle_player().encode();
+    bytes[119] = static_cast<uint8_t>(c.stored & 0xFF);
+    bytes[120] = static_cast<uint8_t>(c.stored >> 8);
+    visit.player = PlayerRecord::decode(bytes);
+    random.then(10, c.draw);
+    door.type("bkk");
+    visit_candles(visit);
+    EXPECT_EQ(door.keys_left(), 0u);
+    EXPECT_TRUE(said(c.draw < 4 ? "It saps 10 strength from you." : "You gain 6 strength."));
+    bytes[119] = static_cast<uint8_t>(c.stored_after & 0xFF);
+    bytes[120] = static_cast<uint8_t>(c.stored_after >> 8);
+    EXPECT_EQ(visit.player.encode(), bytes);
+  }
+}
+
 TEST_F(CandlesTest, YellowAndOrangeWriteSixteenBitFields) {
   visit.player.raw[126] = 0x77;  // the byte after seen_barmaid
   visit.player.raw[230] = 0x77;  // the byte after forest_event

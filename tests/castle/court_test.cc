@@ -99,6 +99,61 @@ TEST_F(CourtTest, TheKingsProclamation) {
   }
 }
 
+// The kills are stored in 16 bits and read signed, as the proclaimed count
+// is: from 32,768 on they are below 0, so a proclamation stored at the top
+// is never passed and the King proclaims a new count once, not at every
+// petition.
+TEST_F(CourtTest, TheKingComparesKillsAsStoredAtTheEdgeOfSixteenBits) {
+  constexpr const char* kProclaims = "The King proudly proclaims you as a Hero of the Realm.";
+  constexpr const char* kGleam = "The King looks at you with a gleam in his eye.";
+  constexpr const char* kSadly = "The King looks at you sadly.";
+  const struct {
+    uint16_t stored_kills;
+    int16_t proclaimed;
+    const char* first;  // the first petition's opening
+    const char* later;  // the second's and the third's
+    int16_t charm_after, proclaimed_after;
+  } cases[] = {
+      {32767, 32766, kProclaims, kGleam, 110, 32767},
+      {32767, 32767, kGleam, kGleam, 100, 32767},
+      {32768, 32767, kGleam, kGleam, 100, 32767},
+      {32768, -32768, kGleam, kGleam, 100, -32768},
+      {32768, 0, kSadly, kSadly, 100, 0},
+      {65535, 32767, kGleam, kGleam, 100, 32767},
+      {65535, 0, kSadly, kSadly, 100, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored_kills) + " kills stored, " + std::to_string(c.proclaimed) +
+                 " proclaimed");
+    door.clear_output();
+    testing::write_file(host_file("lognow.txt"), "");
+    auto bytes = visit.player.encode();
+    bytes[212] = static_cast<uint8_t>(c.stored_kills & 0xFF);
+    bytes[213] = static_cast<uint8_t>(c.stored_kills >> 8);
+    visit.player = PlayerRecord::decode(bytes);
+    visit.player.charm = 100;
+    visit.visitor.heroics_proclaimed = c.proclaimed;
+    door.type("pkpkpkb");
+    visit_court(visit);
+    EXPECT_EQ(door.keys_left(), 0u);
+    EXPECT_EQ(visit.player.charm, c.charm_after);
+    EXPECT_EQ(visit.visitor.heroics_proclaimed, c.proclaimed_after);
+    EXPECT_EQ(news(), c.first == kProclaims
+                          ? news_item_lines("Alice`2 was proclaimed a hero of the Realm.")
+                          : "");
+    const std::string shown = visible(door.output());
+    std::size_t at = 0;
+    for (const char* opening : {c.first, c.later, c.later}) {
+      at = shown.find(opening, at);
+      ASSERT_NE(at, std::string::npos) << opening << "\n" << shown;
+      at += std::string_view(opening).size();
+    }
+    // The record goes back with the kills' bytes as they were.
+    const auto saved = visit.player.encode();
+    EXPECT_EQ(saved[212] | saved[213] << 8, c.stored_kills);
+  }
+}
+
 struct Meeting {
   uint8_t sex;
   char key;

@@ -149,6 +149,29 @@ TEST_F(GateGuardTest, VictoryFromTheTalkWithTheGuardOpensTheCourtyard) {
   EXPECT_EQ(stored_visitors()[0].unsuspected, 0);
 }
 
+// A stored strength of 32,768 or more is below 0 for the caller's blows as
+// for the guard's copy of it: neither side's hit does damage.
+TEST_F(GateGuardTest, AStrengthStoredPast32767StrikesBelow0OnBothSides) {
+  auto bytes = visit.player.encode();
+  bytes[119] = 40000 & 0xFF;  // read as -25,536
+  bytes[120] = 40000 >> 8;
+  visit.player = PlayerRecord::decode(bytes);
+  hit(0, 9);  // you: -25,536 + 9 - 15 - 0
+  hit(0, 9);  // he: the same
+  door.type(
+      "i"
+      "a"
+      "r"
+      "k");
+  expect_visit_ends([&] { visit_gate(visit); });
+  EXPECT_EQ(random.left(), 0u);
+  EXPECT_EQ(strikes(visible(door.output())),
+            (Strikes{"You hit him with a glancing blow, doing no damage.",
+                     "He hits you but the armour blocks it."}));
+  const auto stored = stored_player("Alice").encode();
+  EXPECT_EQ(stored[119] | stored[120] << 8, 40000);
+}
+
 TEST_F(GateGuardTest, DeathKeepsTheWoundsAndCostsATenthOfExperience) {
   visit.player.hit_points = 5;
   visit.player.strength = 10;

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "base/numbers.h"
 #include "castle/castle.h"
 #include "castle/goods.h"
 #include "castle/shops.h"
@@ -65,7 +64,7 @@ struct ShopUnderTest {
   const char* section;
   uint16_t PlayerRecord::*number;
   Text PlayerRecord::*name;
-  uint16_t PlayerRecord::*raised;
+  int16_t PlayerRecord::*raised;
 };
 
 const ShopUnderTest kWeapons{"weapons",
@@ -180,7 +179,7 @@ TEST_F(ShopTest, BuyingChargesTodaysPriceAndArmsTheCaller) {
     const char* offer;
     int32_t gold_after;
     const char* name_after;
-    uint16_t raised_after;
+    int16_t raised_after;
   } cases[] = {
       // Exactly the price is enough.
       {kWeapons, 45, 245, 1, "I'll sell you my favourite Staff for only 245 gold.", 0, "Staff", 60},
@@ -222,7 +221,7 @@ TEST_F(ShopTest, EveryItemRaisesItsOwnBonus) {
       SCOPED_TRACE(std::string(c.shop.label) + " " + std::to_string(n));
       visit.player.gold = 500000000;
       carry(c.shop, 0, "none");
-      const uint16_t before = visit.player.*c.shop.raised;
+      const int16_t before = visit.player.*c.shop.raised;
       run(c.shop, "b" + std::to_string(n) + "\ryr");
       EXPECT_EQ(visit.player.*c.shop.number, n);
       EXPECT_EQ(visit.player.*c.shop.raised - before, c.bonus[n - 1]);
@@ -277,16 +276,16 @@ TEST_F(ShopTest, SellingPaysHalfOfTodaysPriceRoundedDown) {
     const char* offer;
     int32_t gold_after;
     const char* name_after;
-    uint16_t raised_after;
+    int16_t raised_after;
   } cases[] = {
       {kWeapons, 45, 1, "Staff", "I'll buy your Staff for 122 gold.", 1122, "Fists", 40},
       {kArmour, 0, 2, "Leather Jack", "I'll buy your Leather Jack for 550 gold.", 1550,
        "Urchin's Clothes", 37},
       {kArmour, 100, 15, "Displacer Pelt", "I'll buy your Displacer Pelt for 200016050 gold.",
-       200017050, "Urchin's Clothes", wrap_u16(40 - 1000)},
+       200017050, "Urchin's Clothes", -960},
       // The shop takes back its own list's bonus, whatever the item gave.
       {kWeapons, -99, 15, "Moon Blade", "I'll buy your Moon Blade for 199984110 gold.", 199985110,
-       "Fists", wrap_u16(50 - 1805)},
+       "Fists", -1755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offer);
@@ -305,7 +304,7 @@ TEST_F(ShopTest, SellingPaysHalfOfTodaysPriceRoundedDown) {
     EXPECT_EQ(visit.player.*c.shop.name, c.name_after);
     EXPECT_EQ(visit.player.*c.shop.raised, c.raised_after);
   }
-  EXPECT_EQ(static_cast<int16_t>(visit.player.strength), -1755);
+  EXPECT_EQ(visit.player.strength, -1755);
 }
 
 TEST_F(ShopTest, AnItemSoldOnTheVisitItWasBoughtBringsHalfItsPrice) {

@@ -136,11 +136,11 @@ TEST_F(PlayerFileTest, RewriteReplacesEveryMatchInPlaceAndNothingElse) {
   EXPECT_EQ(read_file(file), after);
 }
 
-// The names are read a chunk of records at a time (RecordScan::kChunkRecords):
-// records on either side of a chunk's end and in the last, shorter chunk are
-// found and rewritten where they lie.
-TEST_F(PlayerFileTest, AFileOfManyChunksIsFoundAndRewrittenThroughout) {
-  const std::size_t per_block = RecordScan::kChunkRecords;
+// The records are read a block at a time (RecordScan::kBlockBytes): records
+// on either side of a block's end and in the last, shorter block are found
+// and rewritten where they lie.
+TEST_F(PlayerFileTest, AFileOfManyBlocksIsFoundAndRewrittenThroughout) {
+  const std::size_t per_block = RecordScan::records_per_block(PlayerRecord::kSize);
   const std::size_t count = 2 * per_block + 10;
   std::vector<PlayerRecord> players;
   for (std::size_t i = 0; i < count; ++i)

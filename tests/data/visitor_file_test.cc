@@ -218,11 +218,11 @@ TEST_F(VisitorFileTest, AContractCarriedOutIsClearedOnSave) {
   EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
 }
 
-// mox.pd's names are read a chunk of records at a time (RecordScan::kChunkRecords);
-// the caller's record just past the first chunk is found and written back
-// where it lies.
-TEST_F(VisitorFileTest, ARecordPastTheFirstChunkIsFoundAndSavedInPlace) {
-  const std::size_t per_block = RecordScan::kChunkRecords;
+// mox.pd is read a block of records at a time (RecordScan::kBlockBytes); the
+// caller's record just past the first block is found and written back where
+// it lies.
+TEST_F(VisitorFileTest, ARecordPastTheFirstBlockIsFoundAndSavedInPlace) {
+  const std::size_t per_block = RecordScan::records_per_block(VisitorRecord::kSize);
   std::vector<VisitorRecord> visitors;
   for (std::size_t i = 0; i < per_block + 5; ++i)
     visitors.push_back(known(("Filler " + std::to_string(i)).c_str(), "08/05/1995", 1));

@@ -1,6 +1,5 @@
-// Scans of record files: the same records, heads and offsets whether the
-// file is mapped or read in blocks, across chunk and block ends, and a file
-// cut shorter during a scan fails as a read past its end.
+// Scans of record files: the records, heads and offsets across block ends,
+// and a file cut shorter during a scan fails as a read past its end.
 #include "platform/record_scan.h"
 
 #include <gtest/gtest.h>
@@ -46,54 +45,52 @@ struct RecordScanTest : ::testing::Test {
   std::string path = dir.path() + "/records.dat";
 };
 
-TEST_F(RecordScanTest, MappedAndBlockScansSeeTheSameRecords) {
-  const std::size_t chunk = RecordScan::kChunkRecords;
-  const std::size_t per_block = RecordScan::kBlockBytes / kRecord;
+TEST_F(RecordScanTest, EveryWholeRecordIsSeenAcrossBlockEnds) {
+  const std::size_t per_block = RecordScan::records_per_block(kRecord);
   const struct {
     std::size_t records;
     std::size_t extra;
-  } cases[] = {{0, 0},         {0, 5},
-               {1, 0},         {3, kRecord - 1},
-               {chunk - 1, 0}, {chunk, 0},
-               {chunk + 1, 7}, {2 * chunk + 3, 0},
-               {per_block, 0}, {per_block + 1, 0}};
+  } cases[] = {{0, 0},
+               {0, 5},
+               {1, 0},
+               {3, kRecord - 1},
+               {per_block - 1, 0},
+               {per_block, 0},
+               {per_block + 1, 7},
+               {2 * per_block + 3, 0}};
   for (const auto& c : cases) {
     write(c.records, c.extra);
-    for (const auto reading : {RecordScan::Reading::kMapped, RecordScan::Reading::kBlocks}) {
-      SCOPED_TRACE(std::to_string(c.records) + " records, " + std::to_string(c.extra) +
-                   " bytes more, " + (reading == RecordScan::Reading::kMapped ? "mapped" : "read"));
-      const RecordFile file(path, RecordFile::Mode::kRead);
-      RecordScan scan(file, kRecord, kHead, reading);
-      EXPECT_EQ(scan.mapped(), reading == RecordScan::Reading::kMapped && c.records > 0);
-      std::size_t seen = 0;
-      for (auto head = scan.next(); !head.empty(); head = scan.next(), ++seen) {
-        const std::string want = record_bytes(seen);
-        ASSERT_EQ(head.size(), kHead);
-        EXPECT_EQ(scan.offset(), seen * kRecord);
-        EXPECT_EQ(name_of(head), name_of(std::span<const uint8_t>(
-                                     reinterpret_cast<const uint8_t*>(want.data()), kHead)));
-        // Whole records are read for a few, as a caller reads only matches.
-        if (seen % 1000 == 0 || seen + 1 == c.records) {
-          const auto whole = scan.record();
-          EXPECT_EQ(std::string(whole.begin(), whole.end()), want);
-        }
+    SCOPED_TRACE(std::to_string(c.records) + " records, " + std::to_string(c.extra) +
+                 " bytes more");
+    const RecordFile file(path, RecordFile::Mode::kRead);
+    RecordScan scan(file, kRecord, kHead);
+    std::size_t seen = 0;
+    for (auto head = scan.next(); !head.empty(); head = scan.next(), ++seen) {
+      const std::string want = record_bytes(seen);
+      ASSERT_EQ(head.size(), kHead);
+      EXPECT_EQ(scan.offset(), seen * kRecord);
+      EXPECT_EQ(name_of(head), name_of(std::span<const uint8_t>(
+                                   reinterpret_cast<const uint8_t*>(want.data()), kHead)));
+      // Whole records are asked for a few, as a caller asks only for matches.
+      if (seen % 1000 == 0 || seen + 1 == c.records) {
+        const auto whole = scan.record();
+        EXPECT_EQ(std::string(whole.begin(), whole.end()), want);
       }
-      EXPECT_EQ(seen, c.records);
-      EXPECT_EQ(scan.cut_short(), c.extra != 0);
     }
+    EXPECT_EQ(seen, c.records);
+    EXPECT_EQ(scan.cut_short(), c.extra != 0);
   }
 }
 
-TEST_F(RecordScanTest, AFileCutShorterWhileMappedFailsAsAReadPastItsEnd) {
-  const std::size_t chunk = RecordScan::kChunkRecords;
-  write(3 * chunk, 0);
+TEST_F(RecordScanTest, AFileCutShorterDuringAScanFailsAsAReadPastItsEnd) {
+  const std::size_t per_block = RecordScan::records_per_block(kRecord);
+  write(3 * per_block, 0);
   const RecordFile file(path, RecordFile::Mode::kRead);
   RecordScan scan(file, kRecord, kHead);
-  ASSERT_TRUE(scan.mapped());
-  for (std::size_t i = 0; i < chunk; ++i)
+  for (std::size_t i = 0; i < per_block; ++i)
     ASSERT_FALSE(scan.next().empty());
-  // Someone ignoring the lock cuts the file short; the next chunk's heads lie
-  // past its new end.
+  // Someone ignoring the lock cuts the file short; the next block lies past
+  // its new end.
   std::filesystem::resize_file(path, 10 * kRecord);
   try {
     scan.next();
@@ -102,8 +99,6 @@ TEST_F(RecordScanTest, AFileCutShorterWhileMappedFailsAsAReadPastItsEnd) {
     EXPECT_EQ(error.code(), error_code::kReadPastEnd);
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
   }
-  // A record of the first chunk, read whole, is now past the end too.
-  EXPECT_THROW(scan.record(), RuntimeError);
 }
 
 }  // namespace
