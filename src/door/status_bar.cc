@@ -82,10 +82,9 @@ void StatusBar::refresh() {
   end_row(saved);
 }
 
-void StatusBar::show_help_line() {
+void StatusBar::show_help_line(std::string_view line) {
   const Saved saved = begin_row();
-  screen_.model().put(
-      " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3");
+  screen_.model().put(std::string(line));
   end_row(saved);
 }
 

@@ -30,8 +30,9 @@ class StatusBar {
   // Redraws the bar and checks the time limit: when the time is used up the
   // caller gets an empty line and the visit is over.
   void refresh();
-  // The sysop's keys in place of the bar, until it is next redrawn.
-  void show_help_line();
+  // The sysop's keys (`line`, in PC characters) in place of the bar, until
+  // it is next redrawn.
+  void show_help_line(std::string_view line);
 
   int16_t minutes_left();
   // The sysop's F7 and F8; shown at the next redraw.
