@@ -29,6 +29,22 @@ constexpr std::array<char32_t, 128> kUpperHalf{
 };
 // clang-format on
 
+// What the PC screen shows for the control bytes, where a terminal would act
+// on them; 0 shows as a blank.
+constexpr std::array<char16_t, 32> kControlGlyphs{
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kDeleteGlyph = 0x2302;
+
+// The code point a PC character shows on the screen.
+char32_t screen_code_point(uint8_t ch) {
+  if (ch < kControlGlyphs.size()) return kControlGlyphs[ch];
+  if (ch == 127) return kDeleteGlyph;
+  return pc_upper_code_point(ch);
+}
+
 }  // namespace
 
 char32_t pc_upper_code_point(uint8_t byte) {
@@ -61,6 +77,17 @@ std::string utf8_of(char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return out;
+}
+
+std::string_view pc_char_to_utf8(uint8_t ch) {
+  // Made once: the console's view looks up every character it draws.
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> made;
+    for (std::size_t i = 0; i < made.size(); ++i)
+      made[i] = utf8_of(screen_code_point(static_cast<uint8_t>(i)));
+    return made;
+  }();
+  return table[ch];
 }
 
 std::string pc_to_utf8(std::string_view pc_bytes) {

@@ -1,7 +1,8 @@
 // The PC character set (code page 437) against Unicode, for callers whose
 // terminals speak UTF-8: what each upper byte (128-255) stands for, and
 // UTF-8 both ways. The lower half is ASCII and passes as it is, control
-// characters included.
+// characters included. For the sysop's console, also what the PC screen
+// draws for every byte, the control characters among them.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@ std::optional<uint8_t> pc_byte_for(char32_t code_point);
 
 // UTF-8 of one code point (at most U+10FFFF).
 std::string utf8_of(char32_t code_point);
+
+// UTF-8 for PC character `ch` as the PC screen draws it: the upper half as
+// pc_upper_code_point, the control characters (1-31) and DEL as their
+// glyphs, where a terminal would act on them, and 0 as a blank.
+std::string_view pc_char_to_utf8(uint8_t ch);
 
 // PC bytes as UTF-8: bytes below 128 unchanged, the upper half as their characters.
 std::string pc_to_utf8(std::string_view pc_bytes);

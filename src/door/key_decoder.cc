@@ -9,7 +9,7 @@ namespace mox {
 namespace {
 
 constexpr uint8_t kEsc = 27;
-constexpr uint8_t kF1 = 59;
+constexpr uint8_t kF1 = ConsoleKey::kF1;
 // A terminal's Backspace key sends DEL; the PC keyboard's sends BS.
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kBackspace = 8;

@@ -18,9 +18,18 @@
 namespace mox {
 
 struct ConsoleKey {
-  bool extended = false;  // an F key: `code` is its scan code, 59 (F1) to 68 (F10)
+  // The PC keyboard's scan codes of F1 and F10; F2-F9 lie between.
+  static constexpr uint8_t kF1 = 59;
+  static constexpr uint8_t kF10 = 68;
+
+  bool extended = false;  // an F key: `code` is its scan code, kF1 to kF10
   uint8_t code = 0;
   bool operator==(const ConsoleKey&) const = default;
+
+  // 1-10 for F1-F10, 0 for every other key.
+  int function_number() const {
+    return extended && code >= kF1 && code <= kF10 ? code - kF1 + 1 : 0;
+  }
 };
 
 class KeyDecoder {

@@ -71,8 +71,8 @@ uint8_t KeyInput::wait_key() {
     if (const auto key = console_key()) {
       if (!key->extended) {
         c = key->code;
-      } else if (sysop_keys && key->code >= 59 && key->code <= 68) {
-        c = sysop_keys(key->code - 58);
+      } else if (const int n = key->function_number(); n != 0 && sysop_keys) {
+        c = sysop_keys(n);
       }
     } else if (!output_.local_mode() && line->byte_waiting()) {
       c = line->receive_byte();

@@ -1,5 +1,7 @@
 #include "door/status_bar.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "door/time_limit.h"
@@ -11,7 +13,41 @@ namespace {
 constexpr int kRow = SysopScreen::kStatusRow;
 constexpr int kTimeColumn = 74;
 
+// Letters and digits; anything else (a dash, a box line) is a sign.
+bool is_sign(uint8_t ch) {
+  return ch != ' ' && (ch >= 128 ? ch >= 0xB0 && ch <= 0xDF : std::isalnum(ch) == 0);
+}
+
+int used_length(const std::vector<Cell>& cells) {
+  auto n = static_cast<int>(cells.size());
+  while (n > 0 && cells[static_cast<std::size_t>(n - 1)].ch == ' ')
+    --n;
+  return n;
+}
+
 }  // namespace
+
+std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width) {
+  if (used_length(cells) <= width) return cells;
+  const Cell end = cells.back();
+  std::vector<Cell> closed;
+  for (const Cell& cell : cells) {
+    if (cell.ch == ' ' && (closed.empty() || closed.back().ch == ' ')) continue;
+    closed.push_back(cell);
+  }
+  if (used_length(closed) > width) {
+    std::vector<Cell> tighter;
+    for (std::size_t i = 0; i < closed.size(); ++i) {
+      const bool beside_sign = (!tighter.empty() && is_sign(tighter.back().ch)) ||
+                               (i + 1 < closed.size() && is_sign(closed[i + 1].ch));
+      if (closed[i].ch == ' ' && beside_sign) continue;
+      tighter.push_back(closed[i]);
+    }
+    closed = std::move(tighter);
+  }
+  closed.resize(std::max(closed.size(), static_cast<std::size_t>(width)), end);
+  return closed;
+}
 
 StatusBar::StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, bool& visit_over)
     : screen_(screen), clock_(clock), output_(output), visit_over_(visit_over) {}
@@ -82,10 +118,9 @@ void StatusBar::refresh() {
   end_row(saved);
 }
 
-void StatusBar::show_help_line() {
+void StatusBar::show_help_line(std::string_view line) {
   const Saved saved = begin_row();
-  screen_.model().put(
-      " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3");
+  screen_.model().put(std::string(line));
   end_row(saved);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "door/door_output.h"
@@ -15,6 +16,13 @@
 #include "platform/clock.h"
 
 namespace mox {
+
+// The status bar's row (its cells as they look, a blank always a space) fitted
+// to a console `width` columns wide: a row whose fields fit is kept as it is;
+// otherwise the fields close up, first to one blank between them and none
+// before the first, then to none beside a sign either. The row keeps its
+// colour to the end.
+std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width);
 
 class StatusBar {
  public:
@@ -30,8 +38,9 @@ class StatusBar {
   // Redraws the bar and checks the time limit: when the time is used up the
   // caller gets an empty line and the visit is over.
   void refresh();
-  // The sysop's keys in place of the bar, until it is next redrawn.
-  void show_help_line();
+  // The sysop's keys (`line`, in PC characters) in place of the bar, until
+  // it is next redrawn.
+  void show_help_line(std::string_view line);
 
   int16_t minutes_left();
   // The sysop's F7 and F8; shown at the next redraw.

@@ -27,38 +27,57 @@ SysopKeys::SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyI
       status_(status),
       visit_over_(visit_over) {}
 
+const std::array<SysopKeys::Key, 5> SysopKeys::kKeys{{
+    {.number = 1, .help = "Help Toggle", .action = &SysopKeys::toggle_help_line},
+    {.number = 2, .help = "Chat", .action = &SysopKeys::chat},
+    {.number = 7, .help = "+5Min", .action = &SysopKeys::add_minutes},
+    {.number = 8, .help = "-5Min", .action = &SysopKeys::take_minutes},
+    {.number = 10, .help = "Eject", .action = &SysopKeys::eject},
+}};
+
 uint8_t SysopKeys::press(int n) {
-  switch (n) {
-    case 1:
-      help_line_shown_ = !help_line_shown_;
-      if (help_line_shown_) {
-        status_.show_help_line();
-      } else {
-        status_.refresh();
-      }
-      return 0;
-    case 2:
-      if (in_chat_) return 0;
-      in_chat_ = true;
-      chat();
-      in_chat_ = false;
-      return 3;
-    case 7:
-      status_.adjust_minutes(kMinutesPerKey);
-      return 0;
-    case 8:
-      status_.adjust_minutes(-kMinutesPerKey);
-      return 0;
-    case 10:
-      eject();
-      visit_over_ = true;
-      return 0;
-    default:
-      return 0;
+  for (const Key& key : kKeys) {
+    if (key.number == n) return (this->*key.action)();
   }
+  return 0;
 }
 
-void SysopKeys::chat() {
+std::string SysopKeys::help_line() {
+  std::string line;
+  for (const Key& key : kKeys)
+    line += " F" + std::to_string(key.number) + "=" + std::string(key.help) + " \xb3";
+  return line;
+}
+
+uint8_t SysopKeys::toggle_help_line() {
+  help_line_shown_ = !help_line_shown_;
+  if (help_line_shown_) {
+    status_.show_help_line(help_line());
+  } else {
+    status_.refresh();
+  }
+  return 0;
+}
+
+uint8_t SysopKeys::chat() {
+  if (in_chat_) return 0;
+  in_chat_ = true;
+  chat_until_esc();
+  in_chat_ = false;
+  return 3;
+}
+
+uint8_t SysopKeys::add_minutes() {
+  status_.adjust_minutes(kMinutesPerKey);
+  return 0;
+}
+
+uint8_t SysopKeys::take_minutes() {
+  status_.adjust_minutes(-kMinutesPerKey);
+  return 0;
+}
+
+void SysopKeys::chat_until_esc() {
   output_.write_line("");
   output_.set_foreground(kChatBanner);
   output_.write_line("Chat mode enabled. ESC exits.");
@@ -103,7 +122,7 @@ void SysopKeys::chat() {
   output_.set_foreground(7);
 }
 
-void SysopKeys::eject() {
+uint8_t SysopKeys::eject() {
   output_.write_line("");
   output_.write_line("");
   output_.set_colours(15, 0);
@@ -111,6 +130,8 @@ void SysopKeys::eject() {
   keys_.give_up_time_slice();
   clock_.sleep_ms(kEjectPauseMs);
   keys_.give_up_time_slice();
+  visit_over_ = true;
+  return 0;
 }
 
 }  // namespace mox

@@ -1,9 +1,15 @@
 // The sysop's function keys on the console during a visit: F1 toggles the
 // help line, F2 chats with the caller until ESC, F7 and F8 give or take five
 // minutes, F10 ejects the caller (the visit ends at the game's next look).
+// One table holds each key with its help text and its action; the dispatch
+// and F1's help line are both read from it, so neither can name a key the
+// other lacks.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "door/door_output.h"
 #include "door/key_input.h"
@@ -22,9 +28,26 @@ class SysopKeys {
   // otherwise 0 (none).
   uint8_t press(int n);
 
+  // The line F1 shows in place of the status bar: every key of the table
+  // with its help text, in the table's order.
+  static std::string help_line();
+
  private:
-  void chat();
-  void eject();
+  // Function key F`number`, what the help line calls it, and what it does,
+  // answering the key it stands for (0 for none).
+  struct Key {
+    int number;
+    std::string_view help;
+    uint8_t (SysopKeys::*action)();
+  };
+  static const std::array<Key, 5> kKeys;
+
+  uint8_t toggle_help_line();
+  uint8_t chat();
+  uint8_t add_minutes();
+  uint8_t take_minutes();
+  uint8_t eject();
+  void chat_until_esc();
 
   SysopScreen& screen_;
   Clock& clock_;

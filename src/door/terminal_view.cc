@@ -1,31 +1,15 @@
 #include "door/terminal_view.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
 #include "base/pc_charset.h"
+#include "door/status_bar.h"
 
 namespace mox {
 
 namespace {
-
-// What the PC screen shows for the control bytes, where a terminal would act
-// on them; 0 shows as a blank.
-constexpr std::array<char16_t, 32> kControlGlyphs{
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-constexpr char16_t kDeleteGlyph = 0x2302;
-
-// The code point a PC character shows on the screen.
-char32_t screen_code_point(uint8_t ch) {
-  if (ch < kControlGlyphs.size()) return kControlGlyphs[ch];
-  if (ch == 127) return kDeleteGlyph;
-  return pc_upper_code_point(ch);
-}
 
 // ANSI colour digits in PC colour order.
 constexpr std::array<char, 8> kAnsiDigit{'0', '4', '2', '6', '1', '5', '3', '7'};
@@ -54,16 +38,6 @@ Cell blank_of(uint8_t bg) {
   return Cell{' ', 0, bg};
 }
 
-const std::array<std::string, 256>& utf8_table() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> made;
-    for (std::size_t i = 0; i < made.size(); ++i)
-      made[i] = utf8_of(screen_code_point(static_cast<uint8_t>(i)));
-    return made;
-  }();
-  return table;
-}
-
 std::string csi(int n, char final) {
   return "\x1b[" + std::to_string(n) + final;
 }
@@ -88,48 +62,7 @@ uint64_t digest(const Cell* cells, int count) {
   return h;
 }
 
-// Letters and digits; anything else (a dash, a box line) is a sign.
-bool is_sign(uint8_t ch) {
-  return ch != ' ' && (ch >= 128 ? ch >= 0xB0 && ch <= 0xDF : std::isalnum(ch) == 0);
-}
-
-int used_length(const std::vector<Cell>& cells) {
-  auto n = static_cast<int>(cells.size());
-  while (n > 0 && cells[static_cast<std::size_t>(n - 1)].ch == ' ')
-    --n;
-  return n;
-}
-
-// The status bar's fields, closed up when they do not fit in `width`
-// columns: first one blank between them and none before the first, then
-// none beside a sign either. The row keeps its colour to the end.
-std::vector<Cell> close_up(std::vector<Cell> cells, int width) {
-  if (used_length(cells) <= width) return cells;
-  const Cell end = cells.back();
-  std::vector<Cell> closed;
-  for (const Cell& cell : cells) {
-    if (cell.ch == ' ' && (closed.empty() || closed.back().ch == ' ')) continue;
-    closed.push_back(cell);
-  }
-  if (used_length(closed) > width) {
-    std::vector<Cell> tighter;
-    for (std::size_t i = 0; i < closed.size(); ++i) {
-      const bool beside_sign = (!tighter.empty() && is_sign(tighter.back().ch)) ||
-                               (i + 1 < closed.size() && is_sign(closed[i + 1].ch));
-      if (closed[i].ch == ' ' && beside_sign) continue;
-      tighter.push_back(closed[i]);
-    }
-    closed = std::move(tighter);
-  }
-  closed.resize(std::max(closed.size(), static_cast<std::size_t>(width)), end);
-  return closed;
-}
-
 }  // namespace
-
-std::string pc_char_to_utf8(uint8_t ch) {
-  return utf8_table()[ch];
-}
 
 std::string TerminalView::start(std::optional<TerminalSize> terminal) {
   alternate_ = terminal.has_value();
@@ -232,7 +165,7 @@ void TerminalView::take_target(const ScreenModel& screen) {
     std::vector<Cell> status(ScreenModel::kColumns);
     for (int column = 1; column <= ScreenModel::kColumns; ++column)
       status[static_cast<std::size_t>(column - 1)] = look(screen.cell(column, from));
-    status = close_up(std::move(status), width_);
+    status = fit_status_bar(std::move(status), width_);
     std::copy_n(status.begin(), width_, cells);
   }
 }
@@ -357,7 +290,7 @@ void TerminalView::put(int column, int row, std::string& out) {
   const Cell& cell = target(column, row);
   move(column, row, out);
   pen(cell, out);
-  out += utf8_table()[cell.ch];
+  out += pc_char_to_utf8(cell.ch);
   shown(column, row) = cell;
   // The cursor stays on the terminal's last column (or, with auto-wrap on
   // somewhere, waits to wrap): its place is taken as unknown.

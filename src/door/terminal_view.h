@@ -24,9 +24,6 @@
 
 namespace mox {
 
-// UTF-8 for a character of the PC character set.
-std::string pc_char_to_utf8(uint8_t ch);
-
 class TerminalView {
  public:
   // The bytes that take over the terminal (`terminal` is its size), or, for

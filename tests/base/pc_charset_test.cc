@@ -6,8 +6,6 @@
 
 #include <set>
 
-#include "door/terminal_view.h"
-
 namespace mox {
 namespace {
 

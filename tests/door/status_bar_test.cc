@@ -1,6 +1,10 @@
 // The sysop's status bar and the caller's time.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "door/door_fixture.h"
 
 namespace mox {
@@ -50,6 +54,39 @@ TEST_F(StatusBarTest, TheStatusBarShowsTheNodeItWasStartedFor) {
     const std::string row = other.screen().row_text(25);
     EXPECT_EQ(row.substr(40 - std::string(title).size() / 2 - 1, std::string(title).size()), title)
         << row;
+  }
+}
+
+// The bar as drawn, fitted to narrower consoles: its fields close up only as
+// far as the width needs, and the row keeps its colour to the end.
+TEST_F(StatusBarTest, TheBarsFieldsCloseUpOnlyAsFarAsTheWidthNeeds) {
+  clock.now = {10, 0, 0};
+  start();
+  door.refresh_status();
+  std::vector<Cell> bar;
+  for (int column = 1; column <= 80; ++column)
+    bar.push_back(door.screen().cell(column, 25));
+  const std::string drawn = status_row();
+  const struct {
+    int width;
+    std::string_view shown;
+  } cases[] = {
+      {78, std::string_view(drawn).substr(0, 78)},  // the time ends in column 78
+      {77, "ALICE OF THE VALE Gravenholt v2.52 - Node 1 29:60"},
+      {49, "ALICE OF THE VALE Gravenholt v2.52 - Node 1 29:60"},
+      {48, "ALICE OF THE VALE Gravenholt v2.52-Node 1 29:60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::vector<Cell> fitted = fit_status_bar(bar, c.width);
+    // The console shows the first `width` cells.
+    ASSERT_GE(fitted.size(), static_cast<std::size_t>(c.width));
+    std::string shown;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(c.width); ++i) {
+      shown += static_cast<char>(fitted[i].ch);
+      EXPECT_EQ(fitted[i].bg, 4) << "column " << i + 1;
+    }
+    EXPECT_EQ(shown, std::string(c.shown) + std::string(c.width - c.shown.size(), ' '));
   }
 }
 

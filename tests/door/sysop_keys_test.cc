@@ -46,6 +46,27 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLine) {
   EXPECT_TRUE(status_row().starts_with(" F1=Help"));
 }
 
+// F3-F6 and F9 are in no row of the keys' table: each is taken from the
+// console and does nothing, so the key after it is the game's next.
+TEST_F(SysopKeysTest, FunctionKeysOffTheHelpLineDoNothing) {
+  start();
+  door.refresh_status();
+  const std::string bar = status_row();
+  const int16_t minutes = door.minutes_left();
+  line->sent.clear();
+  for (const auto& [name, sequence] :
+       {std::pair{"F3", "\x1bOR"}, std::pair{"F4", "\x1bOS"}, std::pair{"F5", "\x1b[15~"},
+        std::pair{"F6", "\x1b[17~"}, std::pair{"F9", "\x1b[20~"}, std::pair{"F3", "\x1b[[C"}}) {
+    SCOPED_TRACE(name);
+    console.type(std::string(sequence) + "k");
+    EXPECT_EQ(door.read_key(), 'k');
+    EXPECT_EQ(status_row(), bar);
+    EXPECT_EQ(door.minutes_left(), minutes);
+    EXPECT_EQ(line->sent, "");
+    EXPECT_FALSE(door.visit_over);
+  }
+}
+
 TEST_F(SysopKeysTest, F10EjectsAtTheNextKey) {
   start();
   line->sent.clear();

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "base/pc_charset.h"
 #include "support/terminal_model.h"
 
 namespace mox {

@@ -7,18 +7,17 @@
 
 namespace mox {
 
+// The chip's register offsets and bits are used throughout.
+using namespace uart;
+
 namespace {
 
 // At most this much waits on the wire in either direction before the line is
 // read again or written out: the caller cannot make the program hold more.
 constexpr std::size_t kWireLimit = 4096;
 
-constexpr uint8_t kDivisorLatch = 0x80;       // LCR
-constexpr uint8_t kReceivedData = 0x01;       // IER
-constexpr uint8_t kTransmitterEmpty = 0x02;   // IER
-constexpr uint8_t kLineStatusChange = 0x04;   // IER
-constexpr uint8_t kModemStatusChange = 0x08;  // IER
-constexpr uint8_t kOut2 = 0x08;               // MCR: lets the interrupt out onto the bus
+// The modem outputs a Linux line device can set.
+constexpr uint8_t kDeviceOutputs = mcr::kDataTerminalReady | mcr::kRequestToSend;
 
 }  // namespace
 
@@ -49,7 +48,7 @@ void Uart8250::write(int offset, uint8_t value) {
 }
 
 uint8_t Uart8250::read_register(int offset) {
-  const bool latch = (line_control_ & kDivisorLatch) != 0;
+  const bool latch = (line_control_ & lcr::kDivisorLatchAccess) != 0;
   switch (offset) {
     case kData:
       if (latch) return static_cast<uint8_t>(divisor_ & 0xFF);
@@ -59,7 +58,7 @@ uint8_t Uart8250::read_register(int offset) {
       return latch ? static_cast<uint8_t>(divisor_ >> 8) : interrupt_enable_;
     case kInterruptId: {
       const uint8_t id = interrupt_id();
-      if (id == 0x02) transmit_interrupt_ = false;  // seen, so it is over
+      if (id == iir::kTransmitterHoldingEmpty) transmit_interrupt_ = false;  // seen, so it is over
       return id;
     }
     case kLineControl:
@@ -67,8 +66,9 @@ uint8_t Uart8250::read_register(int offset) {
     case kModemControl:
       return modem_control_;
     case kLineStatus: {
-      const uint8_t status = static_cast<uint8_t>((data_ready_ ? 0x01 : 0) | line_errors_ |
-                                                  (holding_full_ ? 0 : 0x60));
+      const uint8_t status = static_cast<uint8_t>(
+          (data_ready_ ? lsr::kDataReady : 0) | line_errors_ |
+          (holding_full_ ? 0 : lsr::kTransmitterHoldingEmpty | lsr::kTransmitterEmpty));
       line_errors_ = 0;
       return status;
     }
@@ -83,7 +83,7 @@ uint8_t Uart8250::read_register(int offset) {
 }
 
 void Uart8250::write_register(int offset, uint8_t value) {
-  const bool latch = (line_control_ & kDivisorLatch) != 0;
+  const bool latch = (line_control_ & lcr::kDivisorLatchAccess) != 0;
   switch (offset) {
     case kData:
       if (latch) {
@@ -102,22 +102,23 @@ void Uart8250::write_register(int offset, uint8_t value) {
         interrupt_enable_ = value & 0x0F;
         // Switching the transmitter interrupt on while the holding register is
         // empty asks for a byte at once.
-        if (!(value & kTransmitterEmpty)) {
+        if (!(value & ier::kTransmitterEmpty)) {
           transmit_interrupt_ = false;
-        } else if (!(before & kTransmitterEmpty) && !holding_full_) {
+        } else if (!(before & ier::kTransmitterEmpty) && !holding_full_) {
           transmit_interrupt_ = true;
         }
       }
       break;
     case kLineControl:
       line_control_ = value;
-      if (!(value & kDivisorLatch)) apply_line_settings();
+      if (!(value & lcr::kDivisorLatchAccess)) apply_line_settings();
       break;
     case kModemControl:
       modem_control_ = value & 0x1F;
-      if (line_ && (value & 0x03) != applied_outputs_) {
-        applied_outputs_ = value & 0x03;
-        line_->set_modem_outputs((value & 0x01) != 0, (value & 0x02) != 0);
+      if (line_ && (value & kDeviceOutputs) != applied_outputs_) {
+        applied_outputs_ = value & kDeviceOutputs;
+        line_->set_modem_outputs((value & mcr::kDataTerminalReady) != 0,
+                                 (value & mcr::kRequestToSend) != 0);
       }
       break;
     case kScratch:
@@ -129,25 +130,28 @@ void Uart8250::write_register(int offset, uint8_t value) {
 }
 
 uint8_t Uart8250::interrupt_id() const {
-  if ((interrupt_enable_ & kLineStatusChange) && line_errors_ != 0) return 0x06;
-  if ((interrupt_enable_ & kReceivedData) && data_ready_) return 0x04;
-  if ((interrupt_enable_ & kTransmitterEmpty) && transmit_interrupt_) return 0x02;
-  if ((interrupt_enable_ & kModemStatusChange) && modem_deltas_ != 0) return 0x00;
-  return 0x01;
+  if ((interrupt_enable_ & ier::kLineStatus) && line_errors_ != 0) return iir::kReceiverLineStatus;
+  if ((interrupt_enable_ & ier::kReceivedData) && data_ready_) return iir::kReceivedDataAvailable;
+  if ((interrupt_enable_ & ier::kTransmitterEmpty) && transmit_interrupt_)
+    return iir::kTransmitterHoldingEmpty;
+  if ((interrupt_enable_ & ier::kModemStatus) && modem_deltas_ != 0) return iir::kModemStatus;
+  return iir::kNoInterruptPending;
 }
 
 uint8_t Uart8250::modem_status() const {
-  return static_cast<uint8_t>(modem_deltas_ | (inputs_.cts ? 0x10 : 0) | (inputs_.dsr ? 0x20 : 0) |
-                              (inputs_.ring ? 0x40 : 0) | (inputs_.dcd ? 0x80 : 0));
+  return static_cast<uint8_t>(modem_deltas_ | (inputs_.cts ? msr::kClearToSend : 0) |
+                              (inputs_.dsr ? msr::kDataSetReady : 0) |
+                              (inputs_.ring ? msr::kRingIndicator : 0) |
+                              (inputs_.dcd ? msr::kCarrierDetect : 0));
 }
 
 void Uart8250::refresh_interrupt_line() {
   // Some enabled condition is pending, whichever identification it gives.
-  const unsigned pending = (line_errors_ != 0 ? kLineStatusChange : 0u) |
-                           (data_ready_ ? kReceivedData : 0u) |
-                           (transmit_interrupt_ ? kTransmitterEmpty : 0u) |
-                           (modem_deltas_ != 0 ? kModemStatusChange : 0u);
-  const bool level = (modem_control_ & kOut2) && (pending & interrupt_enable_) != 0;
+  const unsigned pending = (line_errors_ != 0 ? ier::kLineStatus : 0u) |
+                           (data_ready_ ? ier::kReceivedData : 0u) |
+                           (transmit_interrupt_ ? ier::kTransmitterEmpty : 0u) |
+                           (modem_deltas_ != 0 ? ier::kModemStatus : 0u);
+  const bool level = (modem_control_ & mcr::kOut2) && (pending & interrupt_enable_) != 0;
   if (level == interrupt_line_) return;
   interrupt_line_ = level;
   if (line_moved_ != nullptr) *line_moved_ = true;
@@ -181,10 +185,10 @@ void Uart8250::sample_line() {
     // Without modem lines the connection stays up until its last bytes are in.
     if (!line_->has_modem_lines() && !wire_in_.empty()) now.dcd = now.dsr = true;
   }
-  if (now.cts != inputs_.cts) modem_deltas_ |= 0x01;
-  if (now.dsr != inputs_.dsr) modem_deltas_ |= 0x02;
-  if (inputs_.ring && !now.ring) modem_deltas_ |= 0x04;
-  if (now.dcd != inputs_.dcd) modem_deltas_ |= 0x08;
+  if (now.cts != inputs_.cts) modem_deltas_ |= msr::kDeltaClearToSend;
+  if (now.dsr != inputs_.dsr) modem_deltas_ |= msr::kDeltaDataSetReady;
+  if (inputs_.ring && !now.ring) modem_deltas_ |= msr::kTrailingEdgeRing;
+  if (now.dcd != inputs_.dcd) modem_deltas_ |= msr::kDeltaCarrierDetect;
   inputs_ = now;
   refresh_interrupt_line();
 }
@@ -194,7 +198,7 @@ bool Uart8250::step() {
   if (holding_full_) {
     if (line_) wire_out_ += static_cast<char>(holding_);
     holding_full_ = false;
-    if (interrupt_enable_ & kTransmitterEmpty) transmit_interrupt_ = true;
+    if (interrupt_enable_ & ier::kTransmitterEmpty) transmit_interrupt_ = true;
     if (wire_out_.size() >= kWireLimit) flush_line();
     moved = true;
   }
@@ -209,10 +213,10 @@ bool Uart8250::step() {
 }
 
 bool Uart8250::ready_for_run() const {
-  return !holding_full_ && !transmit_interrupt_ && !(interrupt_enable_ & kTransmitterEmpty) &&
+  return !holding_full_ && !transmit_interrupt_ && !(interrupt_enable_ & ier::kTransmitterEmpty) &&
          !interrupt_line_ && !data_ready_ && wire_in_.empty() && line_errors_ == 0 &&
-         modem_deltas_ == 0 && !(line_control_ & kDivisorLatch) && (modem_control_ & kOut2) &&
-         inputs_.cts;
+         modem_deltas_ == 0 && !(line_control_ & lcr::kDivisorLatchAccess) &&
+         (modem_control_ & mcr::kOut2) && inputs_.cts;
 }
 
 void Uart8250::transmit_run(std::string_view bytes) {

@@ -20,24 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "door/serial/uart_registers.h"
 #include "platform/line_device.h"
 
 namespace mox {
 
 class Uart8250 {
  public:
-  // Register offsets from the base address.
-  enum Register : int {
-    kData = 0,             // receiver buffer / transmitter holding; divisor low with DLAB
-    kInterruptEnable = 1,  // divisor high with DLAB
-    kInterruptId = 2,
-    kLineControl = 3,
-    kModemControl = 4,
-    kLineStatus = 5,
-    kModemStatus = 6,
-    kScratch = 7,
-  };
-
   // `line` may be null: nothing is connected, and what is sent is lost.
   explicit Uart8250(std::unique_ptr<LineDevice> line);
   ~Uart8250();
@@ -109,7 +98,8 @@ class Uart8250 {
   // What the line device was last given, so each change reaches it once.
   uint16_t applied_divisor_ = 0;
   uint8_t applied_format_ = 0;
-  uint8_t applied_outputs_ = 0x03;  // Linux raises DTR and RTS when it opens a tty
+  // Linux raises DTR and RTS when it opens a tty.
+  uint8_t applied_outputs_ = uart::mcr::kDataTerminalReady | uart::mcr::kRequestToSend;
   bool interrupt_line_ = false;
   bool* line_moved_ = nullptr;
 };

@@ -3,27 +3,20 @@
 #include <algorithm>
 
 #include "door/serial/speed_codes.h"
+#include "door/serial/uart_registers.h"
 
 namespace mox {
 
-namespace {
+// The chip's register offsets and bits are used throughout.
+using namespace uart;
 
-// Register offsets from a UART's base address.
-constexpr uint16_t kData = 0;
-constexpr uint16_t kInterruptEnable = 1;
-constexpr uint16_t kInterruptId = 2;
-constexpr uint16_t kLineControl = 3;
-constexpr uint16_t kModemControl = 4;
-constexpr uint16_t kLineStatus = 5;
-constexpr uint16_t kModemStatus = 6;
+namespace {
 
 // Received data, line status and modem status; the transmitter interrupt is
 // on only while there is something to send.
-constexpr uint8_t kEnabledInterrupts = 0x0D;
-constexpr uint8_t kTransmitterInterrupt = 0x02;
+constexpr uint8_t kEnabledInterrupts = ier::kReceivedData | ier::kLineStatus | ier::kModemStatus;
 // DTR, RTS and OUT2, which lets the UART's interrupt reach the controller.
-constexpr uint8_t kModemOutputs = 0x0B;
-constexpr uint8_t kDivisorLatch = 0x80;
+constexpr uint8_t kModemOutputs = mcr::kDataTerminalReady | mcr::kRequestToSend | mcr::kOut2;
 constexpr uint8_t kEndOfInterrupt = 0x20;
 
 constexpr uint16_t kMasterCommand = 0x20, kMasterMask = 0x21;
@@ -125,10 +118,10 @@ void UartDriver::set_line(int port, int32_t bits_per_second, int data_bits, char
   const uint16_t divisor = uart_divisor(bits_per_second);
   const uint8_t control = line_control_value(data_bits, parity, stop_bits);
   pc_.out(at(p.base, kLineControl), control);
-  pc_.out(at(p.base, kLineControl), control | kDivisorLatch);
+  pc_.out(at(p.base, kLineControl), control | lcr::kDivisorLatchAccess);
   pc_.out(at(p.base, kData), static_cast<uint8_t>(divisor & 0xFF));
   pc_.out(at(p.base, kInterruptEnable), static_cast<uint8_t>(divisor >> 8));
-  pc_.out(at(p.base, kLineControl), control & static_cast<uint8_t>(~kDivisorLatch));
+  pc_.out(at(p.base, kLineControl), control & static_cast<uint8_t>(~lcr::kDivisorLatchAccess));
 
   clear_pending(p);
   pc_.out(at(p.base, kModemControl), kModemOutputs);
@@ -153,7 +146,7 @@ void UartDriver::send(int port, uint8_t byte) {
   if (ring.head == ring.tail) p.flow |= flow::kSendFull;
   p.flow &= static_cast<uint8_t>(~flow::kSendEmpty);
   pc_.out(at(p.base, kInterruptEnable),
-          pc_.in(at(p.base, kInterruptEnable)) | kTransmitterInterrupt);
+          pc_.in(at(p.base, kInterruptEnable)) | ier::kTransmitterEmpty);
   pc_.enable_interrupts();
 }
 
@@ -217,22 +210,22 @@ bool UartDriver::bytes_waiting(int port) {
 }
 
 bool UartDriver::carrier(int port) {
-  return valid(port) && (pc_.in(at(base(port), kModemStatus)) & 0x80) != 0;
+  return valid(port) && (pc_.in(at(base(port), kModemStatus)) & msr::kCarrierDetect) != 0;
 }
 
 bool UartDriver::clear_to_send(int port) {
-  return valid(port) && (pc_.in(at(base(port), kModemStatus)) & 0x10) != 0;
+  return valid(port) && (pc_.in(at(base(port), kModemStatus)) & msr::kClearToSend) != 0;
 }
 
 bool UartDriver::transmitter_idle(int port) {
-  return valid(port) && (pc_.in(at(base(port), kLineStatus)) & 0x20) != 0;
+  return valid(port) && (pc_.in(at(base(port), kLineStatus)) & lsr::kTransmitterHoldingEmpty) != 0;
 }
 
 void UartDriver::drain(int port) {
   if (!is_open(port)) return;
   const Port& p = ports_[port - 1];
   while (!(p.flow & flow::kSendEmpty) ||
-         (pc_.in(at(p.base, kInterruptEnable)) & kTransmitterInterrupt))
+         (pc_.in(at(p.base, kInterruptEnable)) & ier::kTransmitterEmpty))
     pc_.run();
 }
 
@@ -267,17 +260,17 @@ void UartDriver::retrigger_transmitter(const Port& p) {
   // The 8250 asks again for a byte when its transmitter interrupt is switched
   // back on while the holding register is empty.
   const uint8_t enabled = pc_.in(at(p.base, kInterruptEnable));
-  pc_.out(at(p.base, kInterruptEnable), enabled & static_cast<uint8_t>(~kTransmitterInterrupt));
+  pc_.out(at(p.base, kInterruptEnable), enabled & static_cast<uint8_t>(~ier::kTransmitterEmpty));
   pc_.out(at(p.base, kInterruptEnable), enabled);
 }
 
 void UartDriver::serve(Port& p, uint8_t id) {
-  switch (id & 0x06) {
-    case 0x06:
+  switch (id & iir::kIdBits) {
+    case iir::kReceiverLineStatus:
       pc_.in(at(p.base, kLineStatus));
       retrigger_transmitter(p);
       return;
-    case 0x04: {
+    case iir::kReceivedDataAvailable: {
       const uint8_t byte = pc_.in(at(p.base, kData));
       p.flow &= static_cast<uint8_t>(~flow::kReceiveEmpty);
       if (p.flow & flow::kReceiveFull) {
@@ -291,7 +284,7 @@ void UartDriver::serve(Port& p, uint8_t id) {
       retrigger_transmitter(p);
       return;
     }
-    case 0x02:
+    case iir::kTransmitterHoldingEmpty:
       if (!(p.flow & flow::kSendEmpty)) {
         Ring& ring = p.to_send;
         ring.tail = static_cast<uint16_t>((ring.tail + 1) % ring.size);
@@ -300,13 +293,14 @@ void UartDriver::serve(Port& p, uint8_t id) {
       }
       p.flow &= static_cast<uint8_t>(~(flow::kSendFull | flow::kSendLost));
       [[fallthrough]];
+    case iir::kModemStatus:
     default: {
       pc_.in(at(p.base, kModemStatus));
       const uint8_t enabled = pc_.in(at(p.base, kInterruptEnable));
       const bool nothing_to_send = (p.flow & (flow::kSendEmpty | flow::kHeld)) != 0;
       pc_.out(at(p.base, kInterruptEnable),
-              nothing_to_send ? enabled & static_cast<uint8_t>(~kTransmitterInterrupt)
-                              : enabled | kTransmitterInterrupt);
+              nothing_to_send ? enabled & static_cast<uint8_t>(~ier::kTransmitterEmpty)
+                              : enabled | ier::kTransmitterEmpty);
       return;
     }
   }
@@ -320,7 +314,7 @@ void UartDriver::interrupt() {
     for (Port& p : ports_) {
       if (!p.open) continue;
       const uint8_t id = pc_.in(at(p.base, kInterruptId));
-      if (!(id & 0x01)) {
+      if (!(id & iir::kNoInterruptPending)) {
         serve(p, id);
         served = true;
         break;
