@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t keys = 0;
   auto take = [&] {
     while (auto key = decoder.next()) {
-      if (key->extended) MOX_FUZZ_CHECK(key->code >= 59 && key->code <= 68);
+      if (key->extended)
+        MOX_FUZZ_CHECK(key->code >= ConsoleKey::kF1 && key->code <= ConsoleKey::kF10);
       ++keys;
     }
   };
