@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
 #include "base/pc_charset.h"
+#include "support/matchers.h"
 #include "support/terminal_model.h"
 
 namespace mox {
@@ -37,14 +39,26 @@ void draw_status(ScreenModel& screen, std::string_view text) {
   screen.place_cursor(column, row);
 }
 
-// The sysop's terminal, with a shell's screen on it before the program.
-struct Sysop {
-  explicit Sysop(TerminalSize size) : terminal(size.columns, size.rows) {
-    terminal.feed("$ make demo\r\nBuilding mox...\r\n$ ");
+// A view started on the sysop's terminal (none: a console that is no
+// terminal, shown as 80x25), over a screen with the visit's window; `shell`
+// is what the terminal showed before the program.
+struct Viewed {
+  explicit Viewed(std::optional<TerminalSize> size, std::string_view shell = "")
+      : terminal(size ? size->columns : 80, size ? size->rows : 25) {
+    terminal.feed(shell);
     before = terminal.screen_text();
+    screen.set_window(1, 24);
+    started = view.start(size);
+    terminal.feed(started);
   }
+  // The view's next frame, on the terminal.
+  void show() { terminal.feed(view.frame(screen)); }
+
+  ScreenModel screen;
+  TerminalView view;
   TerminalModel terminal;
   std::string before;
+  std::string started;
 };
 
 // What the terminal must show of `screen` whose window holds lines 1 to
@@ -56,7 +70,7 @@ void expect_fitted(const TerminalModel& terminal, int newest) {
   // The status bar's fields, closed up on a narrow terminal.
   const std::string status = terminal.row_text(rows);
   EXPECT_TRUE(status.starts_with("Alice Alice ")) << status;
-  EXPECT_NE(status.find("Gravenholt v2.52 - Node 1 "), std::string::npos) << status;
+  EXPECT_THAT(status, testing::HasSubstr("Gravenholt v2.52 - Node 1 "));
   EXPECT_TRUE(status.ends_with(" 29:59")) << status;
   // The cursor's blank row at the bottom of the window, the newest lines above.
   EXPECT_EQ(terminal.row_text(visit_rows), "");
@@ -76,23 +90,19 @@ TEST(TerminalViewTest, FitsTheScreenToTheTerminalAndGivesTheSysopsScreenBack) {
   for (const TerminalSize size : {TerminalSize{80, 24}, TerminalSize{60, 20}, TerminalSize{80, 25},
                                   TerminalSize{132, 50}, TerminalSize{50, 24}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-    Sysop sysop(size);
-    ScreenModel screen;
-    screen.set_window(1, 24);
-    TerminalView view;
-    sysop.terminal.feed(view.start(size));
+    Viewed sysop(size, "$ make demo\r\nBuilding mox...\r\n$ ");
     EXPECT_TRUE(sysop.terminal.alternate);
     EXPECT_FALSE(sysop.terminal.auto_wrap);
-    draw_status(screen, kStatus);
-    sysop.terminal.feed(view.frame(screen));
+    draw_status(sysop.screen, kStatus);
+    sysop.show();
     // A line at a time, as the visit writes them: the window fills, then scrolls.
     for (int n = 1; n <= 40; ++n) {
-      screen.put(visit_line(n) + "\r\n");
-      sysop.terminal.feed(view.frame(screen));
+      sysop.screen.put(visit_line(n) + "\r\n");
+      sysop.show();
     }
     expect_fitted(sysop.terminal, 40);
 
-    sysop.terminal.feed(view.finish());
+    sysop.terminal.feed(sysop.view.finish());
     EXPECT_EQ(sysop.terminal.screen_text(), sysop.before);
     EXPECT_EQ(sysop.terminal.row, 3);
     EXPECT_EQ(sysop.terminal.column, 3);
@@ -103,42 +113,34 @@ TEST(TerminalViewTest, FitsTheScreenToTheTerminalAndGivesTheSysopsScreenBack) {
 }
 
 TEST(TerminalViewTest, AResizeRedrawsEverythingAtTheNewSizeInOneFrame) {
-  ScreenModel screen;
-  screen.set_window(1, 24);
-  TerminalView view;
-  TerminalModel terminal(80, 25);
-  terminal.feed(view.start(TerminalSize{80, 25}));
-  draw_status(screen, kStatus);
+  Viewed sysop(TerminalSize{80, 25});
+  draw_status(sysop.screen, kStatus);
   for (int n = 1; n <= 30; ++n)
-    screen.put(visit_line(n) + "\r\n");
-  terminal.feed(view.frame(screen));
+    sysop.screen.put(visit_line(n) + "\r\n");
+  sysop.show();
   for (const TerminalSize size : {TerminalSize{60, 20}, TerminalSize{80, 25}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     // The terminal's own resize leaves its rows where they were.
-    terminal.resize(size.columns, size.rows);
-    view.resize(size);
-    terminal.feed(view.frame(screen));
-    expect_fitted(terminal, 30);
+    sysop.terminal.resize(size.columns, size.rows);
+    sysop.view.resize(size);
+    sysop.show();
+    expect_fitted(sysop.terminal, 30);
   }
 }
 
 TEST(TerminalViewTest, ShowsTheTopOfAWindowThatFitsAndTheCursorWhereverItIs) {
-  ScreenModel screen;
-  screen.set_window(1, 24);
-  TerminalView view;
-  TerminalModel terminal(60, 12);
-  terminal.feed(view.start(TerminalSize{60, 12}));
-  screen.put("  The Market Place\r\n\r\n  [A] The armour shop\r\n");
-  terminal.feed(view.frame(screen));
-  EXPECT_EQ(terminal.row_text(1), "  The Market Place");
-  EXPECT_EQ(terminal.row, 4);
+  Viewed sysop(TerminalSize{60, 12});
+  sysop.screen.put("  The Market Place\r\n\r\n  [A] The armour shop\r\n");
+  sysop.show();
+  EXPECT_EQ(sysop.terminal.row_text(1), "  The Market Place");
+  EXPECT_EQ(sysop.terminal.row, 4);
   // The game puts the cursor low in the window: the rows follow it.
-  screen.move_to(5, 20);
-  screen.put("x");
-  terminal.feed(view.frame(screen));
-  EXPECT_EQ(terminal.row_text(11), "    x");
-  EXPECT_EQ(terminal.row, 11);
-  EXPECT_EQ(terminal.column, 6);
+  sysop.screen.move_to(5, 20);
+  sysop.screen.put("x");
+  sysop.show();
+  EXPECT_EQ(sysop.terminal.row_text(11), "    x");
+  EXPECT_EQ(sysop.terminal.row, 11);
+  EXPECT_EQ(sysop.terminal.column, 6);
 }
 
 TEST(TerminalViewTest, TheStatusBarsFieldsCloseUpOnANarrowTerminal) {
@@ -159,14 +161,10 @@ TEST(TerminalViewTest, TheStatusBarsFieldsCloseUpOnANarrowTerminal) {
                 "F10=Eject \u2502      29:59"},
        }) {
     SCOPED_TRACE(c.shown);
-    ScreenModel screen;
-    screen.set_window(1, 24);
-    TerminalView view;
-    TerminalModel terminal(c.columns, 24);
-    terminal.feed(view.start(TerminalSize{c.columns, 24}));
-    draw_status(screen, c.bar);
-    terminal.feed(view.frame(screen));
-    EXPECT_EQ(terminal.row_text(24), c.shown);
+    Viewed sysop(TerminalSize{c.columns, 24});
+    draw_status(sysop.screen, c.bar);
+    sysop.show();
+    EXPECT_EQ(sysop.terminal.row_text(24), c.shown);
   }
 }
 
@@ -177,11 +175,10 @@ std::string change(TerminalView& view, ScreenModel& screen, const std::string& t
 }
 
 TEST(TerminalViewTest, SendsOnlyWhatChangedInShortSequences) {
-  ScreenModel screen;
-  screen.set_window(1, 24);
-  TerminalView view;
-  TerminalModel terminal(80, 25);
-  terminal.feed(view.start(TerminalSize{80, 25}));
+  Viewed sysop(TerminalSize{80, 25});
+  ScreenModel& screen = sysop.screen;
+  TerminalView& view = sysop.view;
+  TerminalModel& terminal = sysop.terminal;
   draw_status(screen, kStatus);
   for (int n = 1; n <= 10; ++n)
     screen.put(visit_line(n) + "\r\n");
@@ -267,11 +264,10 @@ TEST(TerminalViewTest, EveryFrameLeavesTheTerminalShowingTheScreen) {
       {{80, 25}, {60, 20}}, {{80, 24}, {132, 50}}, {{132, 50}, {20, 5}}, {{50, 24}, {80, 25}}};
   for (const auto& [first, second] : sizes) {
     SCOPED_TRACE(std::to_string(first.columns) + "x" + std::to_string(first.rows));
-    ScreenModel screen;
-    screen.set_window(1, 24);
-    TerminalView view;
-    TerminalModel terminal(first.columns, first.rows);
-    terminal.feed(view.start(first));
+    Viewed sysop(first);
+    ScreenModel& screen = sysop.screen;
+    TerminalView& view = sysop.view;
+    TerminalModel& terminal = sysop.terminal;
     for (int step = 0; step < 600; ++step) {
       if (step == 300) {
         terminal.resize(second.columns, second.rows);
@@ -315,19 +311,14 @@ TEST(TerminalViewTest, EveryFrameLeavesTheTerminalShowingTheScreen) {
 }
 
 TEST(TerminalViewTest, AConsoleThatIsNoTerminalGetsAnEightyByTwentyFiveScreen) {
-  ScreenModel screen;
-  screen.set_window(1, 24);
-  TerminalView view;
-  TerminalModel terminal(80, 25);
-  const std::string started = view.start(std::nullopt);
-  EXPECT_EQ(started.find("\x1b[?1049h"), std::string::npos);
-  terminal.feed(started);
-  draw_status(screen, kStatus);
+  Viewed console(std::nullopt);
+  EXPECT_THAT(console.started, testing::Not(testing::HasSubstr("\x1b[?1049h")));
+  draw_status(console.screen, kStatus);
   for (int n = 1; n <= 30; ++n)
-    screen.put(visit_line(n) + "\r\n");
-  terminal.feed(view.frame(screen));
-  expect_fitted(terminal, 30);
-  EXPECT_TRUE(view.finish().ends_with("\x1b[0m\x1b[?25h\x1b[25H\r\n"));
+    console.screen.put(visit_line(n) + "\r\n");
+  console.show();
+  expect_fitted(console.terminal, 30);
+  EXPECT_TRUE(console.view.finish().ends_with("\x1b[0m\x1b[?25h\x1b[25H\r\n"));
 }
 
 }  // namespace
