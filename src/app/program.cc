@@ -76,12 +76,7 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
   visit.node_text = args.node;
   visit.host_dir = args.host_dir;
   visit.module_dir = args.module_dir;
-  try {
-    run_visit(visit, caller);
-  } catch (const VisitEnded&) {
-    log.orderly_ending = how_visit_ended(visit);
-    throw;
-  }
+  run_visit(visit, caller);
 }
 
 LogFile log_file_from_environment() {
@@ -134,8 +129,8 @@ int run_program(int argc, char** argv) {
   if (argc < 4) console->write(usage("\r\n"));
   try {
     play_visit(args, *console, clock, random, log);
-  } catch (const VisitEnded&) {
-    log.ended(log.orderly_ending);
+  } catch (const VisitEnded& ended) {
+    log.ended(end_reason_text(ended.reason));
     return 0;
   } catch (const CarrierLost& ending) {
     log.ended(ending.signal.empty() ? "carrier lost" : "signal " + ending.signal);

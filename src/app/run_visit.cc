@@ -1,13 +1,16 @@
 #include "app/run_visit.h"
 
+#include "app/end_visit.h"
+#include "base/ending.h"
 #include "castle/arrival.h"
-#include "data/end_visit.h"
 #include "data/player_file.h"
 #include "data/visitor_file.h"
 
 namespace mox {
 
-void run_visit(Visit& visit, const Text& caller_name) {
+namespace {
+
+[[noreturn]] void play(Visit& visit, const Text& caller_name) {
   visit.day_rolled_over = false;
   visit.visitor.name = caller_name;
   visit.io.clear_screen();
@@ -20,7 +23,7 @@ void run_visit(Visit& visit, const Text& caller_name) {
     // caller's time.
     visit.door().console_line("Player Not Found Error");
     visit.io.write_line("`4Your character could not be found in the realm's rolls.");
-    end_visit_without_records(visit);
+    throw VisitEnded{EndReason::kNotInPlayerFile};
   }
   visit.player = *found;
   load_visitor(visit);
@@ -29,6 +32,19 @@ void run_visit(Visit& visit, const Text& caller_name) {
   visit.io.clear_screen();
   visit.candle_lit = false;
   arrive(visit);
+}
+
+}  // namespace
+
+void run_visit(Visit& visit, const Text& caller_name) {
+  try {
+    play(visit, caller_name);
+  } catch (const VisitEnded& ended) {
+    // Every orderly end is written back here, once, after the places it
+    // unwound through have sent what they held.
+    end_visit(visit, ended.reason);
+    throw;
+  }
 }
 
 }  // namespace mox

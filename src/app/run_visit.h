@@ -1,6 +1,6 @@
 // One visit, from the caller's name handed over by the door to the end of the
-// visit. Never returns normally: it unwinds with VisitEnded, CarrierLost or a
-// RuntimeError.
+// visit. Never returns normally: it unwinds with VisitEnded (the visit
+// written back), CarrierLost (nothing saved) or a RuntimeError.
 #pragma once
 
 #include "data/visit.h"

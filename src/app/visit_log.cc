@@ -21,13 +21,6 @@ std::string printable(std::string_view pc_text) {
 
 }  // namespace
 
-std::string how_visit_ended(Visit& visit) {
-  if (visit.player.name.empty()) return "not in the player file";
-  if (visit.player.dead == PlayerRecord::kDead) return "dead";
-  if (visit.door().visit_over) return visit.door().minutes_left() < 1 ? "time up" : "ejected";
-  return "left";
-}
-
 VisitLog::VisitLog(LogFile file, Clock& clock, std::string node)
     : file_(std::move(file)), clock_(clock), node_(printable(node)), start_(clock.time_of_day()) {}
 

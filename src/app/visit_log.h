@@ -9,16 +9,11 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "data/visit.h"
 #include "door/serial/line_facts.h"
 #include "platform/clock.h"
 #include "platform/log_file.h"
 
 namespace mox {
-
-// How an orderly end came about: "dead", "time up", "ejected", "not in the
-// player file" or "left".
-std::string how_visit_ended(Visit& visit);
 
 class VisitLog {
  public:
@@ -28,12 +23,9 @@ class VisitLog {
   // Who called, and on what line (as the console says it at the start).
   void started(const Text& caller, const LineFacts& line);
   void file_operation_failed(std::string_view what);
-  // `how` is one of how_visit_ended's answers, "carrier lost", "signal ..." or
-  // "run-time error N".
+  // `how` is an orderly end's reason (end_reason_text), "carrier lost",
+  // "signal ..." or "run-time error N".
   void ended(std::string_view how);
-
-  // The ending an orderly end found, kept until the end is logged.
-  std::string orderly_ending = "left";
 
  private:
   void write(std::string_view event);

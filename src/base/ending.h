@@ -8,8 +8,40 @@
 
 namespace mox {
 
-// The visit has been written back (or deliberately not) and is over: exit 0.
-struct VisitEnded {};
+// Why an orderly visit ended, decided where it ends and told to the log.
+enum class EndReason {
+  kLeft,             // by the gate or the courtyard
+  kDead,             // dead on arrival, or died in the castle
+  kTimeUp,           // the caller's minutes ran out
+  kEjected,          // the sysop's F10
+  kNotInPlayerFile,  // the caller has no character: only the time goes back
+  kLineNotOpened,    // the caller's line could not be had at start-up
+};
+
+// The visit is over and unwinds to the visit driver, which writes it back
+// (or, for a caller without a character, only the time) and ends: exit 0.
+struct VisitEnded {
+  EndReason reason = EndReason::kLeft;
+};
+
+// How the log says it.
+constexpr const char* end_reason_text(EndReason reason) {
+  switch (reason) {
+    case EndReason::kLeft:
+      return "left";
+    case EndReason::kDead:
+      return "dead";
+    case EndReason::kTimeUp:
+      return "time up";
+    case EndReason::kEjected:
+      return "ejected";
+    case EndReason::kNotInPlayerFile:
+      return "not in the player file";
+    case EndReason::kLineNotOpened:
+      return "line not opened";
+  }
+  return "left";
+}
 
 // The caller's line is gone, or a signal from outside ended the run: exit 0,
 // nothing saved. `signal` names that signal ("SIGTERM"); it is empty when the

@@ -1,8 +1,8 @@
 #include "castle/arrival.h"
 
+#include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/castle.h"
-#include "data/end_visit.h"
 #include "data/news.h"
 #include "screens/section.h"
 
@@ -22,7 +22,7 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
 [[noreturn]] void arrive_dead(Visit& visit) {
   visit.io.write_line("I am sorry, but you seem to be dead.  Although your corporeal");
   visit.io.write_line("form struggles to move, you seem to be inable to do thusly.");
-  end_visit(visit);
+  throw VisitEnded{EndReason::kDead};
 }
 
 [[noreturn]] void carry_out_contract(Visit& visit) {
@@ -56,7 +56,7 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
   visit.player.dead = PlayerRecord::kDead;
   visit.player.hit_points = -1;
   post_news(visit.host_dir, visit.player.name + "`4 died in a freak accident 2-day.");
-  end_visit(visit);
+  throw VisitEnded{EndReason::kDead};
 }
 
 void walk_past_the_dead_guard(Visit& visit) {

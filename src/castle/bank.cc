@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/counter.h"
 #include "castle/death.h"
 #include "castle/location.h"
-#include "data/end_visit.h"
 #include "data/news.h"
 #include "screens/menu.h"
 #include "screens/section.h"
@@ -97,7 +97,7 @@ constexpr Counter kWithdraw{
   lose_tenth_of_experience(visit.player);
   io.more_pause();
   visit.player.dead = PlayerRecord::kDead;
-  end_visit(visit);
+  throw VisitEnded{EndReason::kDead};
 }
 
 enum class Method { kBruteForce, kCunning };

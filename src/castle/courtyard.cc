@@ -1,8 +1,8 @@
+#include "base/ending.h"
 #include "castle/castle.h"
 #include "castle/fire_pit.h"
 #include "castle/graveyard.h"
 #include "castle/location.h"
-#include "data/end_visit.h"
 
 namespace mox {
 
@@ -15,7 +15,7 @@ void visit_courtyard(Visit& visit) {
                 {'S', visit_graveyard},
             });
   // Leaving the courtyard leaves the castle.
-  end_visit(visit);
+  throw VisitEnded{EndReason::kLeft};
 }
 
 }  // namespace mox

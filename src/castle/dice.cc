@@ -3,10 +3,10 @@
 // more than he carries pays with his hide instead, and may die of it.
 #include <cstdint>
 
+#include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/death.h"
 #include "castle/tavern.h"
-#include "data/end_visit.h"
 #include "data/news.h"
 
 namespace mox {
@@ -107,7 +107,7 @@ Text settle_loss(Visit& visit, int32_t wager, LossForm form) {
     io.more_pause();
     die_for_the_day(p);
   }
-  end_visit(visit);
+  throw VisitEnded{EndReason::kDead};
 }
 
 Text pay_out(Visit& visit, int32_t wager, const Text& typed) {

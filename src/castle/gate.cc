@@ -1,7 +1,7 @@
+#include "base/ending.h"
 #include "castle/castle.h"
 #include "castle/gate_guard.h"
 #include "castle/location.h"
-#include "data/end_visit.h"
 #include "screens/section.h"
 
 namespace mox {
@@ -10,7 +10,7 @@ namespace {
 
 void leave_by_the_gate(Visit& visit) {
   show_section(visit, "Bye");
-  end_visit(visit);
+  throw VisitEnded{EndReason::kLeft};
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ void visit_gate(Visit& visit) {
                 {'R', leave_by_the_gate},
             });
   // The gate has no leave key: only the end of the visit gets the caller out.
-  end_visit(visit);
+  throw VisitEnded{EndReason::kLeft};
 }
 
 }  // namespace mox

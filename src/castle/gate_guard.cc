@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/castle.h"
 #include "castle/death.h"
-#include "data/end_visit.h"
 #include "data/news.h"
 #include "screens/menu.h"
 
@@ -114,7 +114,7 @@ void opening(Visit& visit) {
   die_for_the_day(visit.player);
   post_news(visit.host_dir,
             "`7" + visit.player.name + "`9 was killed by the guard in `4G`7ravenholt.");
-  end_visit(visit);
+  throw VisitEnded{EndReason::kDead};
 }
 
 [[noreturn]] void flight(Visit& visit) {
@@ -124,7 +124,7 @@ void opening(Visit& visit) {
   post_news(visit.host_dir,
             "`7" + visit.player.name + "`7 ran away from the guard in `9G`7ravenholt`%.");
   io.more_pause();
-  end_visit(visit);
+  throw VisitEnded{EndReason::kLeft};
 }
 
 }  // namespace

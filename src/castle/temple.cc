@@ -1,10 +1,10 @@
 #include <initializer_list>
 
+#include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/death.h"
 #include "castle/graveyard.h"
 #include "castle/location.h"
-#include "data/end_visit.h"
 #include "data/news.h"
 
 namespace mox {
@@ -185,7 +185,7 @@ void die_in_temple(Visit& visit, const char* news_tail) {
   visit.player.hit_points = 0;
   die_for_the_day(visit.player);
   post_news(visit.host_dir, "`7" + visit.player.name + news_tail);
-  end_visit(visit);
+  throw VisitEnded{EndReason::kDead};
 }
 
 void visit_temple(Visit& visit) {

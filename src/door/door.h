@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "door/visit_over.h"
+
 namespace mox {
 
 class Door {
@@ -37,15 +39,15 @@ class Door {
   virtual bool local_key_waiting() = 0;
 
   // Redraws the status bar and checks the time limit; when the time is used
-  // up it writes an empty line and sets visit_over.
+  // up it writes an empty line and sets visit_over (time up).
   virtual void refresh_status() = 0;
   virtual int16_t minutes_left() = 0;
 
   // A plain line on the sysop's console only; the caller never sees it.
   virtual void console_line(std::string_view text) = 0;
 
-  // The visit must end at the next menu prompt (time up, sysop eject, failed start-up).
-  bool visit_over = false;
+  // The visit must end at the next menu prompt, and why.
+  VisitOver visit_over;
 };
 
 }  // namespace mox

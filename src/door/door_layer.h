@@ -100,7 +100,7 @@ class DoorLayer : public Door {
   // Before output_, which holds the driver whose opener writes to it.
   LineFacts line_facts_;
   SysopScreen screen_;
-  DoorOutput output_{screen_, visit_over};
+  DoorOutput output_{screen_};
   KeyInput input_;
   LineEditor editor_{input_, output_};
   StatusBar status_;

@@ -8,8 +8,7 @@
 
 namespace mox {
 
-DoorOutput::DoorOutput(SysopScreen& screen, bool& visit_over)
-    : screen_(screen), visit_over_(visit_over) {}
+DoorOutput::DoorOutput(SysopScreen& screen) : screen_(screen) {}
 
 void DoorOutput::close_line() {
   if (local_mode_ || !line_) return;
@@ -31,7 +30,6 @@ void DoorOutput::carrier_lost() {
   screen_.plain_line(ending.signal.empty()
                          ? "Carrier Dropped, returning to BBS."
                          : "Ended by signal " + ending.signal + ", returning to BBS.");
-  visit_over_ = true;
   throw ending;
 }
 

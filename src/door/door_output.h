@@ -15,7 +15,7 @@ namespace mox {
 
 class DoorOutput {
  public:
-  DoorOutput(SysopScreen& screen, bool& visit_over);
+  explicit DoorOutput(SysopScreen& screen);
 
   // Local: nobody on the line, the console is everything.
   void set_local_mode(bool local) { local_mode_ = local; }
@@ -64,7 +64,6 @@ class DoorOutput {
   void console_copy(std::string_view bytes);
 
   SysopScreen& screen_;
-  bool& visit_over_;
   std::unique_ptr<SerialDriver> line_;
   bool local_mode_ = false;
   bool door_mode_ = false;

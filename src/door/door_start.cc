@@ -32,7 +32,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
     }
     screen_.plain_line(line_note());
     clock_.sleep_ms(kOpenFailurePauseMs);
-    visit_over = true;
+    visit_over.set(EndReason::kLineNotOpened);
   }
 
   // The caller's terminal starts grey on black; with mode 3 it is put in the

@@ -49,7 +49,7 @@ std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width) {
   return closed;
 }
 
-StatusBar::StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, bool& visit_over)
+StatusBar::StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, VisitOver& visit_over)
     : screen_(screen), clock_(clock), output_(output), visit_over_(visit_over) {}
 
 void StatusBar::start(const DoorSettings& settings) {
@@ -105,7 +105,7 @@ void StatusBar::refresh() {
     model.cursor_visible = true;
     // The window still takes in this row: the whole console scrolls by one.
     output_.write_line("");
-    visit_over_ = true;
+    visit_over_.set(EndReason::kTimeUp);
   } else {
     const Elapsed used = elapsed_time(start_time_, clock_.time_of_day());
     const int minutes = time_left_ - 1 + time_adjust_ - (used.hours * 60 + used.minutes);

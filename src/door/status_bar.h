@@ -13,6 +13,7 @@
 #include "door/door_output.h"
 #include "door/door_settings.h"
 #include "door/sysop_screen.h"
+#include "door/visit_over.h"
 #include "platform/clock.h"
 
 namespace mox {
@@ -30,7 +31,7 @@ class StatusBar {
   // The time is up when fewer minutes than this are left.
   static constexpr int16_t kMinMinutes = 1;
 
-  StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, bool& visit_over);
+  StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, VisitOver& visit_over);
 
   // Takes the names, node, colours and minutes, and starts the visit's time now.
   void start(const DoorSettings& settings);
@@ -58,7 +59,7 @@ class StatusBar {
   SysopScreen& screen_;
   Clock& clock_;
   DoorOutput& output_;
-  bool& visit_over_;
+  VisitOver& visit_over_;
   Text name_part1_;
   Text name_part2_;
   uint8_t node_ = 1;

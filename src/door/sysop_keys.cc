@@ -19,7 +19,7 @@ constexpr int kCallerColour = 14;
 }  // namespace
 
 SysopKeys::SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
-                     StatusBar& status, bool& visit_over)
+                     StatusBar& status, VisitOver& visit_over)
     : screen_(screen),
       clock_(clock),
       output_(output),
@@ -130,7 +130,7 @@ uint8_t SysopKeys::eject() {
   keys_.give_up_time_slice();
   clock_.sleep_ms(kEjectPauseMs);
   keys_.give_up_time_slice();
-  visit_over_ = true;
+  visit_over_.set(EndReason::kEjected);
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/end_visit.h"
+#include "base/ending.h"
 
 namespace mox {
 
@@ -55,7 +55,7 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
       if (io.green_prefix) visit.door().refresh_status();
       if (answered && key != 'V' && !visit.door().visit_over) io.write_line();
     }
-    if (visit.door().visit_over) end_visit(visit);
+    if (visit.door().visit_over) throw VisitEnded{visit.door().visit_over.reason()};
     if (answered) break;
   }
   if (key == 'V') {

@@ -51,31 +51,5 @@ TEST_F(VisitLogTest, OffWithoutAPathAndNeverOnAStandardHandle) {
   EXPECT_EQ(read_file(log_path), "kept\n");
 }
 
-TEST_F(VisitLogTest, HowAnOrderlyEndCameAbout) {
-  struct Case {
-    const char* expected;
-    bool found;
-    bool dead;
-    bool visit_over;
-    int16_t minutes;
-  };
-  const Case cases[] = {
-      {"left", true, false, false, 30},
-      {"dead", true, true, false, 30},
-      {"time up", true, false, true, 0},
-      {"ejected", true, false, true, 25},
-      {"not in the player file", false, false, false, 30},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    visit.player = PlayerRecord();
-    if (c.found) visit.player.name = "Alice";
-    if (c.dead) visit.player.dead = PlayerRecord::kDead;
-    door.visit_over = c.visit_over;
-    door.minutes = c.minutes;
-    EXPECT_EQ(how_visit_ended(visit), c.expected);
-  }
-}
-
 }  // namespace
 }  // namespace mox

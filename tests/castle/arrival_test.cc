@@ -27,7 +27,8 @@ TEST_F(ArrivalTest, TheDeadAreSentBackAtOnce) {
   visit.player.dead = PlayerRecord::kDead;
   visit.visitor.assassin_message = "pending";
   door.minutes = 25;
-  expect_visit_ends([&] { arrive(visit); });  // no draw, no key
+  // No draw, no key.
+  EXPECT_EQ(expect_visit_ends([&] { arrive(visit); }), EndReason::kDead);
   EXPECT_EQ(visible(door.output()),
             "I am sorry, but you seem to be dead.  Although your corporeal\r\n"
             "form struggles to move, you seem to be inable to do thusly.\r\n");
@@ -38,7 +39,7 @@ TEST_F(ArrivalTest, TheDeadAreSentBackAtOnce) {
 TEST_F(ArrivalTest, AContractWithoutMessageIsCarriedOut) {
   visit.visitor.assassin_message = "-=-=-=-";
   door.type("abcd");
-  expect_visit_ends([&] { arrive(visit); });
+  EXPECT_EQ(expect_visit_ends([&] { arrive(visit); }), EndReason::kDead);
   const std::string shown = door.output();
   EXPECT_THAT(shown, testing::HasSubstr(
                          "\x1b[1;37m\"\x1b[0mM\x1b[1;30my employer left no message for you to be "

@@ -13,7 +13,6 @@
 
 #include "castle/castle.h"
 #include "castle/sent_lines.h"
-#include "data/end_visit.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
 #include "support/matchers.h"
@@ -491,7 +490,7 @@ TEST_F(AssassinTest, ACallerWhoNamesHimselfGetsWhatHePaidFor) {
     EXPECT_EQ(visit.player.sex, c.sex_after);
     EXPECT_EQ(visit.player.gold, c.gold_after);
     // The end of the visit writes the caller's own record: the change stays.
-    expect_visit_ends([&] { end_visit(visit); });
+    expect_visit_ends([] { throw VisitEnded{EndReason::kLeft}; });
     const PlayerRecord saved = stored_player("Alice");
     EXPECT_EQ(saved.charm, c.charm_after);
     EXPECT_EQ(saved.sex, c.sex_after);
@@ -511,7 +510,7 @@ TEST_F(AssassinTest, AContractOnHimselfOutlivesTheCallersSave) {
       "n");
   visit_shadows(visit);
   EXPECT_EQ(visit.player.gold, 100000 - 700);
-  expect_visit_ends([&] { end_visit(visit); });
+  expect_visit_ends([] { throw VisitEnded{EndReason::kLeft}; });
   EXPECT_EQ(stored_visitors()[0].assassin_message, "-=-=-=-");
 }
 

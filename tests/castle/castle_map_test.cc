@@ -23,7 +23,7 @@ using Sections = std::vector<std::string>;
 
 TEST_F(CastleMapTest, LeavingByTheGateSaysGoodbye) {
   door.type("?r");
-  expect_visit_ends([&] { visit_gate(visit); });
+  EXPECT_EQ(expect_visit_ends([&] { visit_gate(visit); }), EndReason::kLeft);
   EXPECT_EQ(shown_sections(), (Sections{"GATE", "GATE", "BYE"}));
 }
 
@@ -47,7 +47,7 @@ TEST_F(CastleMapTest, NevermindReturnsToTheGate) {
 
 TEST_F(CastleMapTest, TheCourtyardLeadsEverywhere) {
   door.type("frsrptrrr");  // the fire pit, the graveyard, then through the market and tavern
-  expect_visit_ends([&] { visit_courtyard(visit); });
+  EXPECT_EQ(expect_visit_ends([&] { visit_courtyard(visit); }), EndReason::kLeft);
   EXPECT_EQ(shown_sections(), (Sections{"COURTYARD", "FIREPIT", "COURTYARD", "GRAVEYARD",
                                         "COURTYARD", "MARKETR", "TAVERN", "MARKETR", "COURTYARD"}));
 }

@@ -182,7 +182,7 @@ TEST_F(GateGuardTest, DeathKeepsTheWoundsAndCostsATenthOfExperience) {
   door.type(
       "a"
       "k");
-  expect_visit_ends([&] { fight_gate_guard(visit); });
+  EXPECT_EQ(expect_visit_ends([&] { fight_gate_guard(visit); }), EndReason::kDead);
 
   EXPECT_THAT(door.output(),
               testing::HasSubstr(lines({"He hit you for 9 damage.",

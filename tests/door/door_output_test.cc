@@ -53,7 +53,6 @@ TEST_F(DoorOutputTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtASend) {
   start();
   line->carrier = false;
   EXPECT_THROW(door.read_key(), CarrierLost);
-  EXPECT_TRUE(door.visit_over);
   EXPECT_THAT(testing::console_words(console.drawn),
               testing::HasSubstr("Carrier Dropped, returning to BBS."));
   EXPECT_THROW(door.write("x"), CarrierLost);

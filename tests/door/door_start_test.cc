@@ -51,6 +51,7 @@ TEST_F(DoorStartTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
   start();
   EXPECT_EQ(kind_seen, DriverKind::kFossil);
   EXPECT_TRUE(door.visit_over);
+  EXPECT_EQ(door.visit_over.reason(), EndReason::kLineNotOpened);
   EXPECT_GE(clock.slept_ms, 3000);
   EXPECT_THAT(door.screen().row_text(2),
               testing::HasSubstr("Fossil was not initialized properly!"));

@@ -27,6 +27,7 @@ TEST_F(SysopKeysTest, FunctionKeysForTime) {
   line->sent.clear();
   door.refresh_status();
   EXPECT_TRUE(door.visit_over);
+  EXPECT_EQ(door.visit_over.reason(), EndReason::kTimeUp);
   EXPECT_EQ(line->sent, "\r\n");
   EXPECT_THAT(status_row(), testing::Not(testing::HasSubstr(":")));
 }
@@ -74,6 +75,7 @@ TEST_F(SysopKeysTest, F10EjectsAtTheNextKey) {
   line->type("k");
   EXPECT_EQ(door.read_key(), 'k');
   EXPECT_TRUE(door.visit_over);
+  EXPECT_EQ(door.visit_over.reason(), EndReason::kEjected);
   EXPECT_EQ(line->sent,
             "\r\n\r\n\x1b[1;37mThe SYSOP has terminated the game and is returning you to the BBS!");
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "e2e/caller_session.h"
@@ -64,6 +65,45 @@ TEST_F(VisitLogRun, AVisitTheCallerLeaves) {
                                   "charset cp437"));
   EXPECT_THAT(lines[1], HasSubstr(" node 1 end: left, 0 minutes used"));
   EXPECT_THAT(seen, testing::Not(HasSubstr("start:")));  // never on the caller's line
+}
+
+TEST_F(VisitLogRun, EachOrderlyEndIsLoggedWithItsReason) {
+  const std::string info = testing::read_file(board.host + "info.1");
+  const auto changed = [&](const std::string& from, const std::string& to) {
+    std::string text = info;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  const struct {
+    const char* reason;
+    const char* keys;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"dead", "k",
+       [&] {
+         PlayerRecord dead = testing::make_player("Alice");
+         dead.dead = PlayerRecord::kDead;
+         testing::write_players(board.host + "player.dat", {dead, testing::make_player("Bob")});
+       }},
+      {"not in the player file", "",
+       [&] { testing::write_file(board.host + "info.1", changed("Alice", "Zelda")); }},
+      {"time up", "kkh",
+       [&] { testing::write_file(board.host + "info.1", changed("\r\n30\r\n", "\r\n0\r\n")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::filesystem::remove(log_path);
+    testing::write_file(board.host + "info.1", info);
+    testing::write_players(board.host + "player.dat",
+                           {testing::make_player("Alice"), testing::make_player("Bob")});
+    c.arrange();
+    play(c.keys);
+    EXPECT_EQ(exit_code, 0);
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 2u) << testing::read_file(log_path);
+    EXPECT_THAT(lines[1], HasSubstr(std::string(" node 1 end: ") + c.reason + ", "));
+  }
 }
 
 TEST_F(VisitLogRun, ACallerWhoHangsUp) {

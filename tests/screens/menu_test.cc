@@ -66,14 +66,13 @@ TEST_F(MenuTest, TheTimeCheckEndsTheVisitAtTheNextKey) {
   load_visitor(visit);
   door.minutes = 0;
   door.type("a");
-  expect_visit_ends([&] { ask("A"); });
-  EXPECT_TRUE(door.visit_over);
+  EXPECT_EQ(expect_visit_ends([&] { ask("A"); }), EndReason::kTimeUp);
   // The time check's empty line follows the echo, and no line end of the prompt's own.
   EXPECT_EQ(door.texts().back(), "\x1b[0;32m\x1b[0;32mA\x1b[0;32m\x1b[1D\r\n");
   EXPECT_EQ(testing::read_file(host_file("info.1")).substr(12, 5), "0\r\nAl");
 
   // Without the green prefix the time is not checked.
-  door.visit_over = false;
+  door.visit_over = VisitOver();
   io.green_prefix = false;
   door.type("a");
   EXPECT_EQ(ask("A"), 'A');
@@ -82,9 +81,9 @@ TEST_F(MenuTest, TheTimeCheckEndsTheVisitAtTheNextKey) {
 TEST_F(MenuTest, AVisitAlreadyOverEndsAtTheFirstKey) {
   random.then(10, 0);
   load_visitor(visit);
-  door.visit_over = true;
+  door.visit_over.set(EndReason::kEjected);
   door.type("z");
-  expect_visit_ends([&] { ask("A"); });
+  EXPECT_EQ(expect_visit_ends([&] { ask("A"); }), EndReason::kEjected);
 }
 
 TEST_F(MenuTest, StatsScreenRows) {

@@ -53,7 +53,7 @@ class ScriptedDoor : public Door {
   void refresh_status() override {
     if (minutes < 1) {
       write_line("");
-      visit_over = true;
+      visit_over.set(EndReason::kTimeUp);
     }
   }
   int16_t minutes_left() override { return minutes; }

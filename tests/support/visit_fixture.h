@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/end_visit.h"
 #include "base/ending.h"
 #include "data/player_record.h"
 #include "data/visit.h"
@@ -48,10 +49,18 @@ class VisitFixture : public ::testing::Test {
  protected:
   VisitFixture();
 
-  // Runs `body` and expects it to end the visit.
+  // Runs `body`, expects it to end the visit, and ends it as the visit
+  // driver does (the records written back); answers why it ended.
   template <typename Body>
-  void expect_visit_ends(Body body) {
-    EXPECT_THROW(body(), VisitEnded);
+  EndReason expect_visit_ends(Body body) {
+    try {
+      body();
+    } catch (const VisitEnded& ended) {
+      end_visit(visit, ended.reason);
+      return ended.reason;
+    }
+    ADD_FAILURE() << "the visit did not end";
+    return EndReason::kLeft;
   }
 
   std::string host_file(const std::string& name) const { return visit.host_file(name); }

@@ -1,4 +1,4 @@
-#include "data/end_visit.h"
+#include "app/end_visit.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST_F(EndVisitTest, WritesBothRecordsAndTheMinutesLeft) {
   door.minutes = 37;
   visit.player.gold = 4321;
   visit.visitor.treasury = 99;
-  expect_visit_ends([&] { end_visit(visit); });
+  end_visit(visit, EndReason::kLeft);
   EXPECT_EQ(stored_player("Alice").gold, 4321);
   EXPECT_EQ(stored_visitors()[0].treasury, 99);
   EXPECT_EQ(read_file(host_file("info.1")),
@@ -56,7 +56,7 @@ TEST_F(EndVisitTest, WritesBothRecordsAndTheMinutesLeft) {
 TEST_F(EndVisitTest, ADeadCallerLeavesZeroMinutes) {
   door.minutes = 37;
   visit.player.dead = PlayerRecord::kDead;
-  expect_visit_ends([&] { end_visit(visit); });
+  end_visit(visit, EndReason::kDead);
   EXPECT_EQ(read_file(host_file("info.1")).substr(0, 15), "1\r\n0\r\nx\r\ny\r\n0\r\n");
   EXPECT_EQ(stored_player("Alice").dead, 5);
 }
@@ -66,7 +66,7 @@ TEST_F(EndVisitTest, WithoutRecordsOnlyTheTimeGoesBack) {
   door.minutes = 12;
   visit.player.gold = 1;
   ::unlink(module_file("mox.pd").c_str());
-  expect_visit_ends([&] { end_visit_without_records(visit); });
+  end_visit(visit, EndReason::kNotInPlayerFile);
   EXPECT_EQ(read_file(visit.player_file), players);
   EXPECT_FALSE(file_exists(module_file("mox.pd")));
   EXPECT_EQ(read_file(host_file("info.1")).substr(0, 16), "1\r\n0\r\nx\r\ny\r\n12\r\n");

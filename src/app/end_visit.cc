@@ -1,0 +1,23 @@
+#include "app/end_visit.h"
+
+#include "data/info_file.h"
+#include "data/player_file.h"
+#include "data/visitor_file.h"
+#include "door/drop_file.h"
+
+namespace mox {
+
+void end_visit(Visit& visit, EndReason reason) {
+  const std::string drop_file = drop_file_path(visit.host_dir, visit.node_text);
+  if (reason == EndReason::kNotInPlayerFile) {
+    write_minutes_left(drop_file, visit.door().minutes_left());
+    return;
+  }
+  save_visitor(visit);
+  rewrite_player(visit.player_file, visit.player, visit.clock);
+  const int32_t minutes =
+      visit.player.dead == PlayerRecord::kDead ? 0 : visit.door().minutes_left();
+  write_minutes_left(drop_file, minutes);
+}
+
+}  // namespace mox
