@@ -6,6 +6,7 @@
 #include "base/numbers.h"
 #include "castle/insults.h"
 #include "castle/location.h"
+#include "castle/player_search.h"
 #include "data/news.h"
 #include "data/player_file.h"
 #include "data/visitor_file.h"
@@ -224,7 +225,7 @@ void serve(Visit& visit, const Service& service) {
   io.write_line();
   io.write_line(spoken(service.question));
   const Text wanted = io.read_line();
-  const SearchResult found = search_player(io, visit.clock, visit.player_file, wanted);
+  const SearchResult found = search_player(visit, wanted);
   if (!found.usable) {
     io.more_pause();
     return;

@@ -32,10 +32,6 @@ void scan_players(const std::string& player_file, Clock& clock, Stop stop) {
   if (scan.cut_short()) fail_at_cut(file.path());
 }
 
-Text quoted(std::string_view words) {
-  return Text("`7\"") + words + "`7\"";
-}
-
 }  // namespace
 
 std::optional<PlayerRecord> find_player(const std::string& player_file, std::string_view name,
@@ -49,55 +45,24 @@ std::optional<PlayerRecord> find_player(const std::string& player_file, std::str
   return found;
 }
 
-SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_file,
-                           std::string_view search) {
+NameMatches players_named_like(const std::string& player_file, std::string_view search,
+                               Clock& clock) {
   const Text target = upper_case(search);
-  // The records whose names hold the search text, gathered under the lock;
-  // the caller is asked about them after it is let go. A cut-short end is
-  // reached only if none of them is chosen.
-  std::vector<uint8_t> candidates;
-  bool cut_short = false;
-  std::string path;
-  {
-    FileLock lock(player_file, clock);
-    RecordFile file(find_existing(player_file), RecordFile::Mode::kRead);
-    RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
-    for (auto head = scan.next(); !head.empty(); head = scan.next()) {
-      if (upper_case(PlayerRecord::stored_name(head)).view().find(target.view()) !=
-          std::string_view::npos) {
-        const std::span<const uint8_t> bytes = scan.record();
-        candidates.insert(candidates.end(), bytes.begin(), bytes.end());
-      }
-    }
-    cut_short = scan.cut_short();
-    path = file.path();
+  NameMatches matches;
+  FileLock lock(player_file, clock);
+  RecordFile file(find_existing(player_file), RecordFile::Mode::kRead);
+  RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
+  for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+    if (upper_case(PlayerRecord::stored_name(head)).view().find(target.view()) !=
+        std::string_view::npos)
+      matches.players.push_back(PlayerRecord::decode(scan.record()));
   }
-  for (std::size_t at = 0; at < candidates.size(); at += PlayerRecord::kSize) {
-    const PlayerRecord record =
-        PlayerRecord::decode(std::span<const uint8_t>(candidates.data() + at, PlayerRecord::kSize));
-    const Text name = upper_case(record.name);
-    bool chosen = name == target;
-    for (std::size_t from = 0; !chosen && from + target.size() <= name.size(); ++from) {
-      if (name.view().substr(from, target.size()) != target.view()) continue;
-      io.write_line("Do you mean `0" + name + "`2?");
-      uint8_t key = 0;
-      do {
-        key = io.read_key();
-      } while (key != '\r' && key != 'N' && key != 'n' && key != 'Y' && key != 'y');
-      if (key == '\r') return {record, false};
-      if (key == 'Y' || key == 'y') chosen = true;
-      break;  // a record is offered once
-    }
-    if (!chosen) continue;
-    if (record.online != 0) {
-      io.write_line(quoted("`4They're busy right now."));
-      return {record, false};
-    }
-    return {record, true};
-  }
-  if (cut_short) fail_at_cut(path);
-  io.write_line(quoted("`4Ne'er heard of 'em."));
-  return {PlayerRecord{}, false};
+  if (scan.cut_short()) matches.cut_short_in = file.path();
+  return matches;
+}
+
+void fail_if_cut_short(const NameMatches& matches) {
+  if (!matches.cut_short_in.empty()) fail_at_cut(matches.cut_short_in);
 }
 
 int32_t player_index(const std::string& player_file, std::string_view name, Clock& clock) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
 #include "data/player_record.h"
 #include "platform/clock.h"
-#include "text/text_ops.h"
 
 namespace mox {
 
@@ -20,15 +20,19 @@ namespace mox {
 std::optional<PlayerRecord> find_player(const std::string& player_file, std::string_view name,
                                         Clock& clock);
 
-struct SearchResult {
-  PlayerRecord record;
-  bool usable = false;  // a player was chosen who is not busy in the game
+// The players whose names hold `search` (a-z case ignored), in file order,
+// read under the lock and handed back after it is let go.
+struct NameMatches {
+  std::vector<PlayerRecord> players;
+  // The file's last record was cut short; where, for fail_if_cut_short.
+  std::string cut_short_in;
 };
+NameMatches players_named_like(const std::string& player_file, std::string_view search,
+                               Clock& clock);
 
-// Looks for a player by a whole name or a part of one, asking the caller
-// "Do you mean ...?" about each partial match in file order.
-SearchResult search_player(TextOps& io, Clock& clock, const std::string& player_file,
-                           std::string_view search);
+// A last record cut short fails the way reading past the end of the file
+// does; a search reports it only once none of the matches was taken.
+void fail_if_cut_short(const NameMatches& matches);
 
 // The 0-based record number of the first record named `name`; -1 if none.
 int32_t player_index(const std::string& player_file, std::string_view name, Clock& clock);

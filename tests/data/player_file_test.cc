@@ -202,42 +202,6 @@ TEST(PlayerNames, MatchIgnoringTheCaseOfAToZOnly) {
   EXPECT_TRUE(names_match(std::string(255, 'a') + "x", std::string(255, 'A') + "yz"));
 }
 
-TEST_F(PlayerFileTest, SearchOffersPartialMatchesInFileOrder) {
-  PlayerRecord busy = make_player("Dora");
-  busy.online = 1;
-  write_players(file, {make_player("Bali"), make_player("Alice"), busy});
-  testing::ScriptedDoor door;
-  TextOps io(door, clock);
-  io.green_prefix = false;
-
-  door.type("xNy");  // x is ignored; N moves on from BALI; y takes ALICE
-  SearchResult r = search_player(io, clock, file, "ali");
-  EXPECT_TRUE(r.usable);
-  EXPECT_EQ(r.record.name, "Alice");
-  EXPECT_EQ(testing::visible(door.output()), "Do you mean BALI?\r\nDo you mean ALICE?\r\n");
-
-  door.clear_output();
-  door.type("\r");
-  r = search_player(io, clock, file, "ali");
-  EXPECT_FALSE(r.usable);
-  EXPECT_EQ(testing::visible(door.output()), "Do you mean BALI?\r\n");
-
-  door.clear_output();
-  r = search_player(io, clock, file, "dora");
-  EXPECT_FALSE(r.usable);
-  EXPECT_EQ(r.record.name, "Dora");
-  EXPECT_EQ(door.output(), "\x1b[0m\"\x1b[0;31mThey're busy right now.\x1b[0m\"\r\n");
-
-  door.clear_output();
-  door.type("nnn");
-  r = search_player(io, clock, file, "");
-  EXPECT_FALSE(r.usable);
-  EXPECT_EQ(testing::visible(door.output()),
-            "Do you mean BALI?\r\nDo you mean ALICE?\r\nDo you mean DORA?\r\n\"Ne'er heard of "
-            "'em.\"\r\n");
-  EXPECT_FALSE(file_exists(lock_name_for(file)));
-}
-
 // A clock whose waits let the test act as another node.
 struct NodeClock : testing::FakeClock {
   std::function<void(int)> on_sleep;
