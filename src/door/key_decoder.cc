@@ -13,6 +13,10 @@ constexpr uint8_t kF1 = ConsoleKey::kF1;
 // A terminal's Backspace key sends DEL; the PC keyboard's sends BS.
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kBackspace = 8;
+
+ConsoleKey plain_key(uint8_t byte) {
+  return ConsoleKey{false, byte == kDelete ? kBackspace : byte};
+}
 // No key of a terminal's is longer; a longer run is given back as keys.
 constexpr std::size_t kLongestSequence = 16;
 // The keys a terminal sends as ESC O and one byte: arrows, Home and End,
@@ -64,8 +68,8 @@ Shape shape_of(std::string_view s) {
 }  // namespace
 
 void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
-  // The ESC's time-out passed unasked: it stood alone.
-  if (!sequence_.empty() && now_ms - last_byte_at_ms_ >= kEscTimeoutMs) give_back();
+  // A time-out that passed unasked: what was collected stood alone.
+  expire(now_ms);
   if (sequence_.empty()) {
     start_or_pass(byte, now_ms);
     return;
@@ -99,7 +103,7 @@ void KeyDecoder::start_or_pass(uint8_t byte, int64_t now_ms) {
     last_byte_at_ms_ = now_ms;
     return;
   }
-  keys_.push_back(ConsoleKey{false, byte == kDelete ? kBackspace : byte});
+  keys_.push_back(plain_key(byte));
 }
 
 void KeyDecoder::expire(int64_t now_ms) {
@@ -108,10 +112,8 @@ void KeyDecoder::expire(int64_t now_ms) {
 
 void KeyDecoder::give_back() {
   const std::string bytes = std::exchange(sequence_, {});
-  for (const char c : bytes) {
-    const auto byte = static_cast<uint8_t>(c);
-    keys_.push_back(ConsoleKey{false, byte == kDelete ? kBackspace : byte});
-  }
+  for (const char c : bytes)
+    keys_.push_back(plain_key(static_cast<uint8_t>(c)));
 }
 
 std::optional<ConsoleKey> KeyDecoder::next() {

@@ -123,15 +123,17 @@ TEST(TopRowVisitTest, EveryScreenOfEveryPlaceStartsOnTheTopRow) {
       });
       ASSERT_TRUE(waiting) << "no prompt after step " << step << ":\n" << testing::visible(stream);
       if (session.exit_code >= 0) break;
+      const std::size_t answered_at = stream.size();
       if (!prompt.ends_with(":")) {
         send("\r");
       } else {
         ASSERT_LT(step, kWalk.size()) << "the walk ended early at: " << prompt;
         send(kWalk[step++]);
       }
-      // Nothing new is looked at before the program has answered.
-      session.pump(
-          pair[0], stream, [&] { return false; }, 30);
+      // The prompt is looked for again once the program has answered the key
+      // (an echo, or the pause wiping itself), not on the screen it answered.
+      ASSERT_TRUE(session.pump(pair[0], stream, [&] { return stream.size() > answered_at; }))
+          << "no answer to step " << step;
     }
     EXPECT_EQ(session.exit_code, 0);
   }
