@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/ending.h"
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -13,7 +13,6 @@
 #include "app/visit_log.h"
 #include "base/ending.h"
 #include "base/random.h"
-#include "data/visit.h"
 #include "door/door_layer.h"
 #include "door/drop_file.h"
 #include "door/serial/fossil_driver.h"
@@ -25,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/log_file.h"
 #include "platform/signals.h"
+#include "screens/visit.h"
 
 namespace mox {
 

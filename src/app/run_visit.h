@@ -3,7 +3,7 @@
 // written back), CarrierLost (nothing saved) or a RuntimeError.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

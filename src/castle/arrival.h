@@ -4,7 +4,7 @@
 // detained if suspected of murder, and enters the gate (or the courtyard).
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -111,7 +111,7 @@ void assassinate(Visit& visit, const PlayerRecord& victim, int64_t price) {
     io.more_pause();
   }
   // The victim hears of it at the next arrival, which also posts the news.
-  store_contract(visit, victim.name, contract);
+  store_contract(visit.visitor_file(), victim.name, contract, visit.clock);
   pay(visit, price);
 }
 
@@ -231,7 +231,8 @@ void serve(Visit& visit, const Service& service) {
     return;
   }
   const PlayerRecord& victim = found.record;
-  if (service.victim_must_have_visited && !visitor_exists(visit, victim.name)) {
+  if (service.victim_must_have_visited &&
+      !visitor_exists(visit.visitor_file(), victim.name, visit.clock)) {
     io.write_line("`7\"`4I'm afraid that they have never been to this area before.");
     io.write_line("`4 I know not whether they are deserving of thy malice.`7\"");
     io.more_pause();

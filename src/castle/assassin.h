@@ -15,7 +15,7 @@
 // wrapped-round price.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

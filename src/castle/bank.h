@@ -4,7 +4,7 @@
 // rob the bank, and ends in jail if the job fails.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

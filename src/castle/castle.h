@@ -3,7 +3,7 @@
 // castle ends the visit.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -4,7 +4,7 @@
 // the other sex, Prince Fire or Princess Snow.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

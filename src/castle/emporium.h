@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -3,7 +3,7 @@
 // phrase earns a small gift.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

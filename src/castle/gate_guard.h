@@ -5,7 +5,7 @@
 // the day, and running away ends the visit.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -3,7 +3,7 @@
 // in the temple, or by a candle, is posted to the news and ends the visit.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

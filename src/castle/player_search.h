@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "data/player_record.h"
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -3,7 +3,7 @@
 // one carried for half of today's price.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -4,7 +4,7 @@
 // so post news and end the visit.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -4,7 +4,7 @@
 // for a negative amount earns his sword.
 #pragma once
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

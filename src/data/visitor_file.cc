@@ -5,10 +5,10 @@
 
 #include "base/ending.h"
 #include "base/numbers.h"
+#include "data/player_record.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "platform/record_scan.h"
-#include "text/number_format.h"
 
 namespace mox {
 
@@ -65,53 +65,44 @@ int32_t treasury_with_interest(int32_t treasury) {
   return saturate32(int64_t{treasury} + int64_t{treasury} * 7 / 100);
 }
 
-void daily_rollover(Visit& visit) {
-  visit.road_event_due = visit.random(10) == 6;
-  visit.visitor.sibling_thought = 0;
-  visit.visitor.guard_slain = 0;
-  visit.visitor.last_visit = date_text(visit.clock.today());
-  visit.visitor.treasury = treasury_with_interest(visit.visitor.treasury);
-  visit.day_rolled_over = true;
+void start_new_day(VisitorRecord& record, Date today) {
+  record.sibling_thought = 0;
+  record.guard_slain = 0;
+  record.last_visit = date_text(today);
+  record.treasury = treasury_with_interest(record.treasury);
 }
 
 // The lock is let go before a write is flushed to the disk: other nodes see
 // the record at once either way, and the flush can take longer than the rest.
-void load_visitor(Visit& visit) {
-  const std::string path = find_existing(visit.module_file(kVisitorFileName));
-  std::optional<FileLock> lock(std::in_place, visit.module_file(kVisitorFileName), visit.clock);
-  RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
-  if (auto found = find_by_exact_name(file, visit.player.name)) {
-    visit.visitor = found->record;
-    visit.visitor_offset = found->offset;
-    visit.contract_at_load = visit.visitor.assassin_message;
-    if (visit.visitor.last_visit != date_text(visit.clock.today())) {
-      daily_rollover(visit);
-    } else {
-      visit.road_event_due = false;
-    }
-    return;
+LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clock& clock) {
+  const std::string found_path = find_existing(path);
+  std::optional<FileLock> lock(std::in_place, path, clock);
+  RecordFile file(found_path, RecordFile::Mode::kReadWriteCreate);
+  if (auto found = find_by_exact_name(file, name)) {
+    const bool same_day = found->record.last_visit == date_text(clock.today());
+    return {found->record, found->offset,
+            same_day ? LoadedVisitor::Arrival::kSameDay : LoadedVisitor::Arrival::kNewDay};
   }
-  VisitorRecord created;
-  created.name = visit.player.name;
-  created.last_visit = date_text(visit.clock.today());
-  created.unsuspected = 1;
-  visit.visitor = created;
-  visit.contract_at_load = Text();
-  visit.visitor_offset = file.size();
-  write_record(file, file.size(), created);
+  LoadedVisitor created{{}, file.size(), LoadedVisitor::Arrival::kFirstVisit};
+  created.record.name = name;
+  created.record.last_visit = date_text(clock.today());
+  created.record.unsuspected = 1;
+  write_record(file, created.offset, created.record);
   lock.reset();
   file.sync();
-  visit.road_event_due = visit.random(10) == 9;
+  return created;
 }
 
-void save_visitor(Visit& visit) {
-  const std::string path = find_existing(visit.module_file(kVisitorFileName));
-  std::optional<FileLock> lock(std::in_place, visit.module_file(kVisitorFileName), visit.clock);
-  RecordFile file(path, RecordFile::Mode::kReadWriteCreate);
-  VisitorRecord to_write = visit.visitor;
-  auto stored = record_at(file, visit.visitor_offset, visit.visitor.name);
-  if (!stored) stored = find_by_exact_name(file, visit.visitor.name);
-  if (stored && stored->record.assassin_message != visit.contract_at_load) {
+void save_visitor_record(const std::string& path, const VisitorRecord& record,
+                         std::optional<uint64_t> offset, const Text& contract_at_load,
+                         Clock& clock) {
+  const std::string found_path = find_existing(path);
+  std::optional<FileLock> lock(std::in_place, path, clock);
+  RecordFile file(found_path, RecordFile::Mode::kReadWriteCreate);
+  VisitorRecord to_write = record;
+  auto stored = record_at(file, offset, record.name);
+  if (!stored) stored = find_by_exact_name(file, record.name);
+  if (stored && stored->record.assassin_message != contract_at_load) {
     to_write.assassin_message = stored->record.assassin_message;
   }
   // A record that vanished (mox.pd replaced during the visit) is written anew
@@ -121,17 +112,18 @@ void save_visitor(Visit& visit) {
   file.sync();
 }
 
-bool visitor_exists(Visit& visit, std::string_view name) {
-  const std::string path = find_existing(visit.module_file(kVisitorFileName));
-  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
-  const RecordFile file(path, RecordFile::Mode::kRead);
+bool visitor_exists(const std::string& path, std::string_view name, Clock& clock) {
+  const std::string found_path = find_existing(path);
+  FileLock lock(path, clock);
+  const RecordFile file(found_path, RecordFile::Mode::kRead);
   return find_by_name(file, name).has_value();
 }
 
-void store_contract(Visit& visit, std::string_view name, const Text& message) {
-  const std::string path = find_existing(visit.module_file(kVisitorFileName));
-  FileLock lock(visit.module_file(kVisitorFileName), visit.clock);
-  RecordFile file(path, RecordFile::Mode::kReadWrite);
+void store_contract(const std::string& path, std::string_view name, const Text& message,
+                    Clock& clock) {
+  const std::string found_path = find_existing(path);
+  FileLock lock(path, clock);
+  RecordFile file(found_path, RecordFile::Mode::kReadWrite);
   auto found = find_by_name(file, name);
   if (!found) {
     throw RuntimeError(error_code::kReadPastEnd,

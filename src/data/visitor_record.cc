@@ -1,6 +1,7 @@
 #include "data/visitor_record.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "data/record_bytes.h"
 
@@ -50,6 +51,12 @@ std::array<uint8_t, VisitorRecord::kSize> VisitorRecord::encode() const {
   put_i16(b, 771, heroics_proclaimed);
   put_i32(b, 773, treasury);
   return out;
+}
+
+Text date_text(Date date) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.month, date.day, date.year);
+  return Text(buffer);
 }
 
 }  // namespace mox

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "base/text.h"
+#include "platform/clock.h"
 
 namespace mox {
 
@@ -44,5 +45,8 @@ struct VisitorRecord {
 };
 
 inline constexpr std::string_view kContractWithoutMessage = "-=-=-=-";
+
+// MM/DD/YYYY, as last_visit holds a date.
+Text date_text(Date date);
 
 }  // namespace mox

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "data/visit.h"
+#include "screens/visit.h"
 #include "text/key_set.h"
 
 namespace mox {

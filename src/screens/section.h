@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "data/visit.h"
+#include "screens/visit.h"
 
 namespace mox {
 

@@ -1,6 +1,5 @@
 #include "text/number_format.h"
 
-#include <cstdio>
 #include <string>
 
 namespace mox {
@@ -16,12 +15,6 @@ Text format_number(int32_t n) {
     if (i >= first_digit && (after == 3 || after == 6 || after == 9)) out += "`2,`0";
   }
   return Text(out + "`2");
-}
-
-Text date_text(Date date) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.month, date.day, date.year);
-  return Text(buffer);
 }
 
 }  // namespace mox

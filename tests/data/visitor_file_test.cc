@@ -39,6 +39,12 @@ TEST(VisitorRecordBytes, EveryByteSurvivesARoundTrip) {
   EXPECT_TRUE(std::equal(out.begin(), out.begin() + 512, bytes.begin()));
 }
 
+TEST(DateText, TwoDigitMonthAndDayFourDigitYear) {
+  EXPECT_EQ(date_text({1995, 8, 5}), "08/05/1995");
+  EXPECT_EQ(date_text({2026, 12, 31}), "12/31/2026");
+  EXPECT_EQ(date_text({999, 1, 1}), "01/01/0999");
+}
+
 TEST(TreasuryInterest, SevenPercentTruncatedAndNeverPastTheLimit) {
   const struct {
     int32_t before, after;
@@ -152,12 +158,12 @@ TEST_F(VisitorFileTest, SaveWritesInPlaceAndKeepsAContractPlacedMeanwhile) {
 TEST_F(VisitorFileTest, AContractGoesIntoTheNamedRecordAlone) {
   write_visitors(module_file("mox.pd"),
                  {known("Alice", "08/05/1995", 2), known("Bob", "08/04/1995", 1)});
-  EXPECT_TRUE(visitor_exists(visit, "BOB"));
-  EXPECT_FALSE(visitor_exists(visit, "Carl"));
+  EXPECT_TRUE(visitor_exists(visit.visitor_file(), "BOB", clock));
+  EXPECT_FALSE(visitor_exists(visit.visitor_file(), "Carl", clock));
   const auto before = stored_visitors();
 
   for (const char* message : {"Sleep well", "-=-=-=-"}) {  // the second replaces the first
-    store_contract(visit, "bob", message);
+    store_contract(visit.visitor_file(), "bob", message, clock);
     const auto after = stored_visitors();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].encode(), before[0].encode());
@@ -168,7 +174,7 @@ TEST_F(VisitorFileTest, AContractGoesIntoTheNamedRecordAlone) {
   EXPECT_FALSE(file_exists(module_file("mox.pX")));
 
   try {
-    store_contract(visit, "Carl", "x");
+    store_contract(visit.visitor_file(), "Carl", "x", clock);
     ADD_FAILURE() << "expected a read error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), 100);
@@ -188,9 +194,6 @@ TEST_F(VisitorFileTest, AContractWaitsForTheFilesLockAndSurvivesTheVictimsSave) 
       if (release) std::exchange(release, nullptr)();
     }
   } other_clock;
-  TextOps other_io{door, other_clock};
-  Visit other{other_io, random, other_clock};
-  other.module_dir = visit.module_dir;
   testing::write_file(module_file("mox.pX"), "");
   other_clock.release = [&] {
     auto during = stored_visitors();
@@ -198,7 +201,7 @@ TEST_F(VisitorFileTest, AContractWaitsForTheFilesLockAndSurvivesTheVictimsSave) 
     write_visitors(module_file("mox.pd"), during);
     ::unlink(module_file("mox.pX").c_str());
   };
-  store_contract(other, "Alice", "Sleep well");
+  store_contract(module_file("mox.pd"), "Alice", "Sleep well", other_clock);
   EXPECT_EQ(stored_visitors()[0].treasury, 99);
   EXPECT_EQ(stored_visitors()[0].assassin_message, "Sleep well");
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "base/ending.h"
-#include "data/visit.h"
 #include "fuzz_support.h"
 #include "screens/section.h"
+#include "screens/visit.h"
 #include "support/fakes.h"
 
 namespace mox {

@@ -12,8 +12,8 @@
 #include "app/end_visit.h"
 #include "base/ending.h"
 #include "data/player_record.h"
-#include "data/visit.h"
 #include "data/visitor_record.h"
+#include "screens/visit.h"
 #include "support/fakes.h"
 #include "text/text_ops.h"
 

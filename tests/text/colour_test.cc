@@ -63,11 +63,5 @@ TEST(FormatNumber, BrightDigitsWithGreenCommas) {
   }
 }
 
-TEST(DateText, TwoDigitMonthAndDayFourDigitYear) {
-  EXPECT_EQ(date_text({1995, 8, 5}), "08/05/1995");
-  EXPECT_EQ(date_text({2026, 12, 31}), "12/31/2026");
-  EXPECT_EQ(date_text({999, 1, 1}), "01/01/0999");
-}
-
 }  // namespace
 }  // namespace mox

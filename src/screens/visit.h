@@ -1,7 +1,8 @@
 // Visit: everything one visit shares between its places. The visit-wide
 // variables (the caller's two records, the price mood, the day's flags) and
 // the services a place needs (text operations, random draws, the clock, and
-// where the module's and the host's files are).
+// where the module's and the host's files are); and the caller's module
+// record brought into it and written back.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "data/player_record.h"
+#include "data/visitor_file.h"
 #include "data/visitor_record.h"
 #include "text/text_ops.h"
 
@@ -49,6 +51,16 @@ struct Visit {
     return module_dir + "/" + std::string(name);
   }
   std::string host_file(std::string_view name) const { return host_dir + std::string(name); }
+  std::string visitor_file() const { return module_file(kVisitorFileName); }
 };
+
+// Brings the caller's record of mox.pd into the visit (made on a first
+// visit); on the first visit of a day starts the new day. Sets
+// road_event_due, and day_rolled_over on a new day.
+void load_visitor(Visit& visit);
+
+// Writes the caller's record back in place, keeping a contract another node
+// placed on the caller during the visit.
+void save_visitor(Visit& visit);
 
 }  // namespace mox

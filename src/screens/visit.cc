@@ -1,0 +1,31 @@
+#include "screens/visit.h"
+
+namespace mox {
+
+void load_visitor(Visit& visit) {
+  const LoadedVisitor loaded =
+      load_visitor_record(visit.visitor_file(), visit.player.name, visit.clock);
+  visit.visitor = loaded.record;
+  visit.visitor_offset = loaded.offset;
+  visit.contract_at_load = loaded.record.assassin_message;
+  switch (loaded.arrival) {
+    case LoadedVisitor::Arrival::kFirstVisit:
+      visit.road_event_due = visit.random(10) == 9;
+      break;
+    case LoadedVisitor::Arrival::kNewDay:
+      visit.road_event_due = visit.random(10) == 6;
+      start_new_day(visit.visitor, visit.clock.today());
+      visit.day_rolled_over = true;
+      break;
+    case LoadedVisitor::Arrival::kSameDay:
+      visit.road_event_due = false;
+      break;
+  }
+}
+
+void save_visitor(Visit& visit) {
+  save_visitor_record(visit.visitor_file(), visit.visitor, visit.visitor_offset,
+                      visit.contract_at_load, visit.clock);
+}
+
+}  // namespace mox
