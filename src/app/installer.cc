@@ -104,7 +104,7 @@ void Installer::uninstall_module() {
 void run_installer(ConsoleDevice& console, Clock& clock) {
   DoorLayer door(console, clock);
   door.set_local();
-  TextOps io(door, clock);
+  TextOps io(door, door.clock());
   Installer(io).run();
 }
 

@@ -71,8 +71,9 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
                    return make_driver(kind, driver_line, clock, facts);
                  });
   log.started(caller, door.line_facts());
-  TextOps io(door, clock);
-  Visit visit(io, random, clock);
+  // The game waits by the door's clock: a sleep sends what the door holds.
+  TextOps io(door, door.clock());
+  Visit visit(io, random, door.clock());
   visit.node_text = args.node;
   visit.host_dir = args.host_dir;
   visit.module_dir = args.module_dir;

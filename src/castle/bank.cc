@@ -26,11 +26,8 @@ bool is_female(const Visit& visit) {
 }
 
 void teller_thanks(Visit& visit) {
-  {
-    OneText thanks(visit.io);
-    visit.io.write_text("`7\"`4Thank you, ");
-    visit.io.write_line(is_female(visit) ? "`4ma'am.`7\"" : "`4sir.`7\"");
-  }
+  visit.io.write_text("`7\"`4Thank you, ");
+  visit.io.write_line(is_female(visit) ? "`4ma'am.`7\"" : "`4sir.`7\"");
   visit.io.more_pause();
 }
 

@@ -11,15 +11,12 @@ int32_t& purse(Visit& visit) {
 
 Next serve_counter(Visit& visit, const Counter& counter) {
   TextOps& io = visit.io;
-  {
-    OneText question(io);
-    io.clear_screen();
-    io.write_line("Gold on Hand..........: " + format_number(visit.player.gold));
-    io.write_line(counter.balance_label + format_number(counter.balance(visit)));
-    counter.ask(visit);
-    io.write_line();
-    io.write_text("`8: `2");
-  }
+  io.clear_screen();
+  io.write_line("Gold on Hand..........: " + format_number(visit.player.gold));
+  io.write_line(counter.balance_label + format_number(counter.balance(visit)));
+  counter.ask(visit);
+  io.write_line();
+  io.write_text("`8: `2");
   const int32_t amount = text_to_int(io.read_line());
   io.write_line();
 

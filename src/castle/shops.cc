@@ -54,17 +54,14 @@ const Shop kArmourShop{
 void buy(Visit& visit, const Shop& shop) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
-  {
-    OneText list(io);
-    io.clear_screen();
-    io.write_line(shop.heading);
-    for (int n = 1; n <= kGoodsCount; ++n) {
-      io.write_line(goods_list_row(n, shop.goods[n - 1].name, goods_price(n, visit.price_mood)));
-    }
-    io.write_line();
-    io.write_line("(Gold: " + int_to_text(p.gold) + ")  (0 to Exit)");
-    io.write_text(shop.number_prompt);
+  io.clear_screen();
+  io.write_line(shop.heading);
+  for (int n = 1; n <= kGoodsCount; ++n) {
+    io.write_line(goods_list_row(n, shop.goods[n - 1].name, goods_price(n, visit.price_mood)));
   }
+  io.write_line();
+  io.write_line("(Gold: " + int_to_text(p.gold) + ")  (0 to Exit)");
+  io.write_text(shop.number_prompt);
   const int32_t number = text_to_int(io.read_line());
   if (number <= 0) return;
   if (p.*shop.number != 0) {

@@ -19,17 +19,12 @@ class Door {
   // True when there is no remote caller: all I/O is on the console.
   virtual bool local_mode() const = 0;
 
-  // Text to the caller and the console, without and with a line end.
+  // Text to the caller and the console, without and with a line end. What is
+  // written is held until the program waits (a key, a line, a sleep of the
+  // door's clock, the end of the run) and leaves then as one text.
   virtual void write(std::string_view bytes) = 0;
   virtual void write_line(std::string_view bytes) = 0;
   virtual void clear_screen() = 0;
-
-  // Everything written from begin_text to end_text leaves as one text at
-  // end_text: one write to the caller and one update of the console. Texts
-  // may nest; the outermost end sends. A key wait sends what is held first,
-  // so nothing waits with the caller.
-  virtual void begin_text() = 0;
-  virtual void end_text() = 0;
 
   // One key from the caller or the sysop; never 0, Ctrl-A or Ctrl-N.
   virtual uint8_t read_key() = 0;

@@ -23,6 +23,7 @@
 #include "door/door_settings.h"
 #include "door/key_input.h"
 #include "door/line_editor.h"
+#include "door/sending_clock.h"
 #include "door/serial/line_facts.h"
 #include "door/serial/serial_driver.h"
 #include "door/status_bar.h"
@@ -55,16 +56,16 @@ class DoorLayer : public Door {
   void write(std::string_view bytes) override { output_.write(bytes); }
   void write_line(std::string_view bytes) override { output_.write_line(bytes); }
   void clear_screen() override { output_.clear_screen(); }
-  void begin_text() override { output_.begin_text(); }
-  void end_text() override { output_.end_text(); }
   uint8_t read_key() override {
-    output_.end_all_texts();
+    output_.send_held();
     return input_.read_key();
   }
   std::string read_line() override {
-    output_.end_all_texts();
+    output_.send_held();
     return editor_.read_line();
   }
+  // The clock to wait by: a sleep sends what the door holds first.
+  Clock& clock() { return clock_; }
   bool local_key_waiting() override { return input_.local_key_waiting(); }
   void refresh_status() override { status_.refresh(); }
   int16_t minutes_left() override { return status_.minutes_left(); }
@@ -101,11 +102,11 @@ class DoorLayer : public Door {
   LineFacts line_facts_;
   SysopScreen screen_;
   DoorOutput output_{screen_};
+  SendingClock clock_;
   KeyInput input_;
   LineEditor editor_{input_, output_};
   StatusBar status_;
   SysopKeys sysop_keys_;
-  Clock& clock_;
 };
 
 }  // namespace mox

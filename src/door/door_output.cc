@@ -26,45 +26,59 @@ void DoorOutput::reset_console_colours(int fg, int bg) {
 void DoorOutput::carrier_lost() {
   // Decided here, once: the console's note and the log's ending both read it.
   CarrierLost ending{outside_ending_signal()};
+  held_.clear();
   screen_.plain_line("");
   screen_.plain_line(ending.signal.empty()
                          ? "Carrier Dropped, returning to BBS."
                          : "Ended by signal " + ending.signal + ", returning to BBS.");
+  release_console();
   throw ending;
 }
 
-void DoorOutput::begin_text() {
-  if (open_texts_++ == 0) screen_.hold();
+void DoorOutput::hold_console() {
+  if (console_held_) return;
+  console_held_ = true;
+  screen_.hold();
 }
 
-void DoorOutput::end_text() {
-  if (open_texts_ == 1) end_all_texts();
-  if (open_texts_ > 0) --open_texts_;
+void DoorOutput::release_console() {
+  if (!console_held_) return;
+  console_held_ = false;
+  screen_.release();
 }
 
-void DoorOutput::end_all_texts() {
-  if (open_texts_ == 0) return;
-  open_texts_ = 0;
+void DoorOutput::send_held() {
   const std::string text = std::exchange(held_, {});
   // The console is shown after the caller's send, also when that finds the
   // carrier gone and its note for the sysop is the last change.
   struct ShowAfter {
-    SysopScreen& screen;
-    ~ShowAfter() { screen.release(); }
-  } show_after{screen_};
-  if (!text.empty()) send(text);
+    DoorOutput& output;
+    ~ShowAfter() { output.release_console(); }
+  } show_after{*this};
+  if (text.empty()) return;
+  if (ending_signal_caught() || !line_ || !line_->carrier_present()) carrier_lost();
+  line_->send_text(text);
+}
+
+void DoorOutput::send_held_at_end() noexcept {
+  try {
+    if (!held_.empty() && !local_mode_ && line_ && line_->carrier_present()) {
+      line_->send_text(held_);
+    }
+  } catch (...) {
+    // The caller is gone: nothing is left to tell.
+  }
+  held_.clear();
+  release_console();
 }
 
 void DoorOutput::send(std::string_view bytes) {
-  if (open_texts_ > 0) {
-    held_ += bytes;
-    return;
-  }
   if (ending_signal_caught() || !line_ || !line_->carrier_present()) carrier_lost();
-  line_->send_text(bytes);
+  held_ += bytes;
 }
 
 void DoorOutput::console_copy(std::string_view bytes) {
+  hold_console();
   // With nobody on the line the game's text is meant for this screen alone and
   // is always interpreted, also in the installer, which has no start-up to
   // turn on the console's copy.
@@ -98,6 +112,7 @@ void DoorOutput::clear_screen() {
   // cursor where it was on a clear; ANSI-BBS terminals home it. Homing it
   // here puts every screen on the top row for both.
   if (!local_mode_) send("\x1b[2J\x1b[H");
+  hold_console();
   screen_.model().clear_window();
   screen_.show();
 }

@@ -1,6 +1,9 @@
 // Text to the caller and the sysop's copy of it, and the door's own colour
-// changes. The caller's line is held here: every text first makes sure the
+// changes. The caller's line is held here: every write first makes sure the
 // caller is still there, and a line found without its carrier ends the run.
+// What is written is held, for the caller and the console alike, until the
+// program is about to wait (a key, a line, a sleep, the end of the run): a
+// screen leaves as one text, one write to the caller and one console update.
 #pragma once
 
 #include <memory>
@@ -39,12 +42,11 @@ class DoorOutput {
   void write_line(std::string_view bytes);
   void clear_screen();
 
-  // Writes between begin_text and the outermost end_text are held and leave
-  // as one text there: one look at the carrier, one send, one console update.
-  void begin_text();
-  void end_text();
-  // Sends what is held at once, however deep the texts are nested.
-  void end_all_texts();
+  // Sends what is held: called before every wait.
+  void send_held();
+  // At the end of the run: what is held leaves if the caller is still
+  // there; a line gone by now changes nothing.
+  void send_held_at_end() noexcept;
   // Each change touches only its own console colour: the other one may have
   // been set since by the game's text and stays as it is.
   void set_foreground(int fg);
@@ -62,13 +64,15 @@ class DoorOutput {
  private:
   void send(std::string_view bytes);
   void console_copy(std::string_view bytes);
+  void hold_console();
+  void release_console();
 
   SysopScreen& screen_;
   std::unique_ptr<SerialDriver> line_;
   bool local_mode_ = false;
   bool door_mode_ = false;
-  int open_texts_ = 0;
-  std::string held_;  // for the caller, while a text is open
+  bool console_held_ = false;
+  std::string held_;  // for the caller, until the next wait
   RemoteColours remote_;
   int local_fg_ = 7;
   int local_bg_ = 0;

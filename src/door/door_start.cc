@@ -45,6 +45,8 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
   output_.begin_door_mode();
   editor_.enable_stacking();
   show_environment(line);
+  // Start-up is over: what it wrote leaves before the game begins.
+  output_.send_held();
   return settings.player_name;
 }
 

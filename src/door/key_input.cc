@@ -24,6 +24,8 @@ void KeyInput::give_up_time_slice() {
   // Keys decoded from one read (a function key and what came with it) are
   // taken before anything is waited for.
   if (decoder_.has_keys()) return;
+  // What a sysop's key wrote while the wait went on leaves before it waits again.
+  output_.send_held();
   struct pollfd fds[3];
   nfds_t count = 0;
   if (const int fd = screen_.device().readiness_fd(); fd >= 0) fds[count++] = {fd, POLLIN, 0};

@@ -25,36 +25,27 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
 
   uint8_t key = 0;
   for (bool first = true;; first = false) {
-    {
-      OneText prompt(io);
-      if (first && screen) screen();
-      if (!first) {
-        io.write_line();
-      } else if (start == PromptStart::kEmptyLine) {
-        io.write_line();
-      } else {
-        io.write_text("  ");
-      }
-      io.write_text("`5  " + title);
-      if (keys.contains('?')) io.write_line("`8  (? for Menu)");
-      io.write_line("`8  (" + Text(listed) + ")");
+    if (first && screen) screen();
+    if (!first) {
       io.write_line();
-      io.write_text("`2  Your command, ");
-      io.write_text("`0" + visit.player.name);
-      io.write_text("`2 : ");
+    } else if (start == PromptStart::kEmptyLine) {
+      io.write_line();
+    } else {
+      io.write_text("  ");
     }
+    io.write_text("`5  " + title);
+    if (keys.contains('?')) io.write_line("`8  (? for Menu)");
+    io.write_line("`8  (" + Text(listed) + ")");
+    io.write_line();
+    io.write_text("`2  Your command, ");
+    io.write_text("`0" + visit.player.name);
+    io.write_text("`2 : ");
     key = upper(io.read_key());
     const bool answered = keys.contains(key) || key == 'V' || key == '2';
-    {
-      // The echo, the time check's line when time is up and the line end
-      // leave as one text; the stats screen or the saving at the visit's end
-      // come after it.
-      OneText echo(io);
-      io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
-      io.write_text("\x1b[1D");
-      if (io.green_prefix) visit.door().refresh_status();
-      if (answered && key != 'V' && !visit.door().visit_over) io.write_line();
-    }
+    io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
+    io.write_text("\x1b[1D");
+    if (io.green_prefix) visit.door().refresh_status();
+    if (answered && key != 'V' && !visit.door().visit_over) io.write_line();
     if (visit.door().visit_over) throw VisitEnded{visit.door().visit_over.reason()};
     if (answered) break;
   }

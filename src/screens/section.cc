@@ -41,7 +41,6 @@ const std::vector<std::string>* display_lines(const std::string& path) {
 
 void show_section(Visit& visit, std::string_view name) {
   section_interlude(visit);
-  OneText one_text(visit.io);
   draw_section(visit, name);
 }
 

@@ -31,11 +31,8 @@ void TextOps::more_pause() {
     clock_.sleep_ms(kMoreStepMs);
   }
   read_key();
-  {
-    OneText back(*this);
-    for (int i = 0; i < 6; ++i)
-      write_text("\x1b[1D");
-  }
+  for (int i = 0; i < 6; ++i)
+    write_text("\x1b[1D");
   for (int i = 0; i < 6; ++i) {
     write_text(" ");
     clock_.sleep_ms(kMoreStepMs);
@@ -65,22 +62,6 @@ uint8_t TextOps::read_key() {
 
 void TextOps::clear_screen() {
   door_.clear_screen();
-}
-
-OneText::OneText(TextOps& io) : door_(io.door()), unwinding_(std::uncaught_exceptions()) {
-  door_.begin_text();
-}
-
-OneText::~OneText() noexcept(false) {
-  if (std::uncaught_exceptions() == unwinding_) {
-    door_.end_text();
-    return;
-  }
-  // The run is ending already; a line found gone now changes nothing.
-  try {
-    door_.end_text();
-  } catch (...) {
-  }
 }
 
 }  // namespace mox

@@ -36,21 +36,4 @@ class TextOps {
   Clock& clock_;
 };
 
-// Everything written through `io` while a OneText lives leaves as one text
-// when it ends: one write to the caller and one update of the console, as
-// if it had been written by one call. Keep key waits and pauses outside it
-// (a key wait sends what is held first). A run unwinding through it still
-// sends what it holds, as the writes would have gone one by one.
-class OneText {
- public:
-  explicit OneText(TextOps& io);
-  ~OneText() noexcept(false);
-  OneText(const OneText&) = delete;
-  OneText& operator=(const OneText&) = delete;
-
- private:
-  Door& door_;
-  int unwinding_ = 0;  // exceptions in flight when it began
-};
-
 }  // namespace mox

@@ -121,7 +121,8 @@ TEST_F(TreasuryTest, DepositsAndWithdrawals) {
     const std::string asked =
         "\x1b[2J" + lines({"Gold on Hand..........: " + format_number(c.gold).str()});
     EXPECT_TRUE(std::any_of(door.texts().begin(), door.texts().end(), [&](const std::string& text) {
-      return text.starts_with(asked) && text.ends_with(question + lines({""}) + sent("`8: `2"));
+      return text.find(asked) != std::string::npos &&
+             text.ends_with(question + lines({""}) + sent("`8: `2"));
     }));
   }
   EXPECT_EQ(news(), "");

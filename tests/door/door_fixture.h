@@ -48,6 +48,8 @@ struct DoorTest : ::testing::Test {
     });
   }
   std::string status_row() const { return door.screen().row_text(25); }
+  // The program is about to wait (a sleep): what the door holds leaves.
+  void program_waits() { door.clock().sleep_ms(0); }
 
   TempDir dir;
   std::string host = dir.path() + "/";

@@ -8,24 +8,31 @@
 namespace mox {
 namespace {
 
-struct DoorOutputTest : testing::DoorTest {};
+struct DoorOutputTest : testing::DoorTest {
+  // The program is about to wait: a pause's step.
+  void pause() { door.clock().sleep_ms(33); }
+};
 
 TEST_F(DoorOutputTest, OutputGoesToTheCallerAndTheConsoleCopy) {
   start();
   line->sent.clear();
   door.write("\x1b[1;33mGold");
   door.write_line("!");
+  pause();
   EXPECT_EQ(line->sent, "\x1b[1;33mGold!\r\n");
   EXPECT_EQ(door.screen().row_text(3).substr(0, 5), "Gold!");
   EXPECT_EQ(door.screen().cell(1, 3).fg, 14);
   line->sent.clear();
   door.write_line(std::string(255, 'x'));  // the line end does not fit a text
+  pause();
   EXPECT_EQ(line->sent, std::string(255, 'x'));
   line->sent.clear();
   door.write_line(std::string(254, 'y'));
+  pause();
   EXPECT_EQ(line->sent, std::string(254, 'y') + "\r");
   line->sent.clear();
   door.clear_screen();
+  pause();
   EXPECT_EQ(line->sent, "\x1b[2J\x1b[H");
 }
 
@@ -49,7 +56,9 @@ TEST_F(DoorOutputTest, AColourChangeLeavesTheOtherConsoleColourAsTheGameSetIt) {
   EXPECT_EQ(screen.background(), 0);
 }
 
-TEST_F(DoorOutputTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtASend) {
+// A write looks at the carrier at once, though its bytes wait to be sent:
+// a dropped line is noticed where it was before anything was held.
+TEST_F(DoorOutputTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtAWrite) {
   start();
   line->carrier = false;
   EXPECT_THROW(door.read_key(), CarrierLost);
@@ -59,64 +68,84 @@ TEST_F(DoorOutputTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtASend) {
   EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("x")));
 }
 
-TEST_F(DoorOutputTest, WritesInsideATextLeaveTogetherAtItsOutermostEnd) {
+TEST_F(DoorOutputTest, WritesLeaveTogetherWhenTheProgramWaits) {
   start();
   line->texts.clear();
-  const int looks = line->carrier_looks;
   const int console_writes = console.writes;
-  door.begin_text();
   door.clear_screen();
   door.write_line("\x1b[1;33mGold");
-  door.begin_text();  // a text inside a text
   door.write("Silver");
   door.set_foreground(4);
-  door.end_text();
+  door.write_line(std::string(255, 'y'));  // each line keeps its own cut
   EXPECT_TRUE(line->texts.empty());
   EXPECT_EQ(console.writes, console_writes);
-  door.write_line(std::string(255, 'y'));  // each line keeps its own cut
-  door.end_text();
+  pause();
   ASSERT_EQ(line->texts.size(), 1u);
   EXPECT_EQ(line->texts[0],
             "\x1b[2J\x1b[H\x1b[1;33mGold\r\nSilver\x1b[31m" + std::string(255, 'y'));
-  EXPECT_EQ(line->carrier_looks, looks + 1);
   EXPECT_EQ(console.writes, console_writes + 1);
   EXPECT_EQ(door.screen().row_text(1).substr(0, 4), "Gold");
   EXPECT_EQ(door.screen().row_text(2).substr(0, 6), "Silver");
+
+  // A pause's steps leave one by one.
+  door.write("<");
+  pause();
+  door.write("M");
+  pause();
+  EXPECT_THAT(line->texts, ::testing::ElementsAre(::testing::_, "<", "M"));
 }
 
 TEST_F(DoorOutputTest, AKeyWaitSendsWhatIsHeldFirst) {
   start();
   line->sent.clear();
-  door.begin_text();
   door.write("Your command : ");
   console.type("k");
   EXPECT_EQ(door.read_key(), 'k');
   EXPECT_EQ(line->sent, "Your command : ");
-  door.end_text();  // already sent: nothing more
-  EXPECT_EQ(line->sent, "Your command : ");
   door.write("!");
+  EXPECT_EQ(line->sent, "Your command : ");
+  pause();
   EXPECT_EQ(line->sent, "Your command : !");
 }
 
-TEST_F(DoorOutputTest, ALineFoundGoneAtTheEndOfATextStillLeavesTheSysopsNote) {
+TEST_F(DoorOutputTest, ALineFoundGoneWhenTheTextLeavesStillLeavesTheSysopsNote) {
   start();
   line->sent.clear();
-  door.begin_text();
   door.write_line("lost");
   line->carrier = false;
-  EXPECT_THROW(door.end_text(), CarrierLost);
+  EXPECT_THROW(pause(), CarrierLost);
   EXPECT_EQ(line->sent, "");
   EXPECT_THAT(testing::console_words(console.drawn),
               testing::HasSubstr("Carrier Dropped, returning to BBS."));
 }
 
-TEST_F(DoorOutputTest, ALocalTextReachesTheConsoleAtItsEnd) {
+TEST_F(DoorOutputTest, ALocalTextReachesTheConsoleWhenTheProgramWaits) {
   door.set_local();
-  door.begin_text();
   door.write_line("Only the sysop");
   EXPECT_EQ(testing::console_words(console.drawn).find("Only"), std::string::npos);
-  door.end_text();
+  pause();
   EXPECT_THAT(testing::console_words(console.drawn), testing::HasSubstr("Only the sysop"));
+}
+
+// A visit that ends (or fails) without another wait still sends its last text.
+TEST_F(DoorOutputTest, TheEndOfTheRunSendsWhatIsHeld) {
+  testing::FakeConsole other_console;
+  std::shared_ptr<testing::FakeLine::End> line_end;
+  {
+    DoorLayer other{other_console, clock};
+    other.start(host, "1", [&](DriverKind, const Text&, LineFacts&) {
+      auto made = std::make_unique<testing::FakeLine>();
+      line_end = made->after;
+      return made;
+    });
+    other.write_line("Farewell");
+    other.console_line("Visit saved");
+    EXPECT_THAT(testing::console_words(other_console.drawn),
+                testing::Not(testing::HasSubstr("Visit saved")));
+  }
+  ASSERT_TRUE(line_end && line_end->closed);
+  EXPECT_TRUE(line_end->sent.ends_with("Farewell\r\n"));
+  EXPECT_THAT(testing::console_words(other_console.drawn), testing::HasSubstr("Visit saved"));
 }
 
 }  // namespace

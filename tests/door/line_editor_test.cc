@@ -27,12 +27,15 @@ TEST_F(LineEditorTest, StackedCommandsAndLineEditing) {
       EXPECT_EQ(door.read_line(), expected);
     EXPECT_TRUE(door.line_editor().stacked().empty());
   }
+  program_waits();
   line->sent.clear();
   line->type("x;y\r");
   door.read_line();
+  program_waits();
   EXPECT_EQ(line->sent, "x;y\r\n");
   line->sent.clear();
   EXPECT_EQ(door.read_line(), "y");
+  program_waits();
   EXPECT_EQ(line->sent, "y\r\n");
 }
 

@@ -28,6 +28,7 @@ TEST_F(SysopKeysTest, FunctionKeysForTime) {
   door.refresh_status();
   EXPECT_TRUE(door.visit_over);
   EXPECT_EQ(door.visit_over.reason(), EndReason::kTimeUp);
+  program_waits();
   EXPECT_EQ(line->sent, "\r\n");
   EXPECT_THAT(status_row(), testing::Not(testing::HasSubstr(":")));
 }
@@ -86,6 +87,7 @@ TEST_F(SysopKeysTest, ChatShowsEachSideInItsColour) {
   console.type(kF2 + "hi" + kF2);  // F2 inside the chat does nothing
   line->type("yo\x1bz");
   EXPECT_EQ(door.read_key(), 3);
+  program_waits();
   EXPECT_EQ(line->sent,
             "\r\n\x1b[1;31mChat mode enabled. ESC exits.\r\n\x1b[34mhi\x1b[33myo\x1b\x1b[0m");
   EXPECT_EQ(door.read_key(), 'z');
@@ -105,6 +107,7 @@ TEST_F(SysopKeysTest, ChatMovesAnUnfinishedWordToTheNextLine) {
   line->type(std::string(70, 'a') + " bcdefgh\x1b");
   // The chat ends at ESC; its key is the 3 that read_key hands back.
   EXPECT_EQ(door.read_key(), 3);
+  program_waits();
   const std::string& sent = line->sent;
   // The word reaches column 76 at its fifth letter: it is rubbed out back to
   // where it began and written again on a fresh line.
@@ -116,6 +119,7 @@ TEST_F(SysopKeysTest, ChatMovesAnUnfinishedWordToTheNextLine) {
   console.type(kF2);
   line->type(std::string(80, 'x') + "\x1b");
   EXPECT_EQ(door.read_key(), 3);
+  program_waits();
   EXPECT_THAT(line->sent,
               testing::HasSubstr(std::string(75, 'x') + "\r\n" + std::string(5, 'x') + "\x1b"))
       << line->sent;

@@ -52,10 +52,10 @@ TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
   const ProgramRun run = run_mox({"1", host, module}, "kk\x1bhaprisnrr");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, testing::HasSubstr("Gravenholt version: 18:51...8-05-95...v2.52"));
-  // The console draws only what changed, so later prompts show as their
-  // changed parts: the titles of the places and the echoed keys.
+  // The console draws only what changed, once a screen, so later prompts
+  // show as their changed parts: the titles of the places.
   const std::string shown = testing::console_words(run.output);
-  EXPECT_THAT(shown, testing::HasSubstr("Your command, Alice : H"));
+  EXPECT_THAT(shown, testing::HasSubstr("Your command, Alice :"));
   for (const char* title : {"Courtyard", "Market", "Inside", "the Shadows"})
     EXPECT_THAT(shown, testing::HasSubstr(title));
 

@@ -183,8 +183,7 @@ TEST_P(RemoteVisitTest, AScriptedVisitWithTheSysopWatching) {
                                    "Gravenholt v2.52 - Node")));  // the status bar is the sysop's
   EXPECT_THAT(testing::console_words(run.console_seen),
               testing::HasSubstr("Gravenholt v2.52 - Node 1"));
-  EXPECT_THAT(testing::console_words(run.console_seen),
-              testing::HasSubstr("Your command, Alice : H"))
+  EXPECT_THAT(testing::console_words(run.console_seen), testing::HasSubstr("The Gate Guard"))
       << testing::visible(run.caller_seen);
   // The console names the caller's line, as the log does.
   const std::string driver = GetParam().driver_line == "FOSSIL" ? "FOSSIL" : "internal UART";

@@ -123,9 +123,12 @@ TEST_F(MenuTest, StatsScreenRows) {
             "\r\n"
             "You are wearing some heavy duty Chain Mail.\r\n"
             "<MORE>      \r\n");
-  // The screen is one text, the pause after it.
+  // The screen is one text, with the pause's first step; the other steps
+  // follow one by one.
   const std::string screen = visible(door.texts().front());
-  EXPECT_TRUE(screen.starts_with("Name") && screen.ends_with("Chain Mail.\r\n")) << screen;
+  EXPECT_TRUE(screen.find("Name    : Alice") != std::string::npos &&
+              screen.ends_with("Chain Mail.\r\n<"))
+      << screen;
 
   door.clear_output();
   p.sex = 0;

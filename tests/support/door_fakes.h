@@ -65,7 +65,10 @@ class FakeLine : public SerialDriver {
     return carrier;
   }
   void flush_output() override { ++after->flushes; }
-  void close_port() override { after->closed = true; }
+  void close_port() override {
+    after->closed = true;
+    after->sent = sent;
+  }
 
   std::deque<char> incoming;
   // When set, the caller's bytes arrive only while this holds (for ordering
@@ -83,6 +86,7 @@ class FakeLine : public SerialDriver {
   struct End {
     int flushes = 0;
     bool closed = false;
+    std::string sent;  // everything sent before the port was closed
   };
   std::shared_ptr<End> after = std::make_shared<End>();
 };

@@ -4,27 +4,17 @@ namespace mox::testing {
 
 void ScriptedDoor::add(std::string_view bytes) {
   output_ += bytes;
-  if (open_texts_ > 0) {
-    texts_.back() += bytes;
-  } else {
+  if (waited_) {
     texts_.emplace_back(bytes);
+    waited_ = false;
+  } else {
+    texts_.back() += bytes;
   }
 }
 
-void ScriptedDoor::begin_text() {
-  if (open_texts_++ > 0) return;
-  texts_.emplace_back();
-}
-
-void ScriptedDoor::end_text() {
-  if (open_texts_ == 0 || --open_texts_ > 0) return;
-  if (texts_.back().empty()) texts_.pop_back();
-}
-
 uint8_t ScriptedDoor::read_key() {
-  // The real door sends a held text before it waits; here a wait inside one
-  // is a fault of the code under test.
-  if (open_texts_ > 0) throw std::logic_error("a key wait inside an open text");
+  // The real door sends what it holds before it waits.
+  waited_ = true;
   for (;;) {
     if (keys_.empty()) throw ScriptExhausted("the key script ran out");
     const auto key = static_cast<uint8_t>(keys_.front());

@@ -28,13 +28,16 @@ class ScriptedDoor : public Door {
 
   void type(const std::string& more) { keys_ += more; }
   const std::string& output() const { return output_; }
-  // The output as it left: one entry a text.
+  // The output as it left: one entry for what was written between two waits.
   const std::vector<std::string>& texts() const { return texts_; }
   void clear_output() {
     output_.clear();
     texts_.clear();
+    waited_ = true;
   }
   std::size_t keys_left() const { return keys_.size(); }
+  // The program waits (a sleep): what follows is a text of its own.
+  void waits() { waited_ = true; }
 
   bool local = true;
   bool sysop_key_waiting = false;
@@ -45,8 +48,6 @@ class ScriptedDoor : public Door {
   void write(std::string_view bytes) override { add(bytes); }
   void write_line(std::string_view bytes) override { add(std::string(bytes) + "\r\n"); }
   void clear_screen() override { add("\x1b[2J"); }
-  void begin_text() override;
-  void end_text() override;
   uint8_t read_key() override;
   std::string read_line() override;
   bool local_key_waiting() override { return sysop_key_waiting; }
@@ -68,7 +69,7 @@ class ScriptedDoor : public Door {
   std::string keys_;
   std::string output_;
   std::vector<std::string> texts_;
-  int open_texts_ = 0;
+  bool waited_ = true;  // since the last text began
 };
 
 // Draws are scripted as (bound, value) pairs in order; a bound with a default
@@ -100,11 +101,14 @@ class FakeClock : public Clock {
   Date date{1995, 8, 5};
   int64_t monotonic = 1'000'000;
   int64_t slept_ms = 0;
+  // The door whose held text a sleep sends, as the real door's clock does.
+  ScriptedDoor* door = nullptr;
 
   TimeOfDay time_of_day() override { return now; }
   Date today() override { return date; }
   int64_t monotonic_ms() override { return monotonic; }
   void sleep_ms(int ms) override {
+    if (door != nullptr) door->waits();
     monotonic += ms;
     slept_ms += ms;
   }

@@ -123,6 +123,7 @@ std::vector<std::string> sections_shown(const std::string& output) {
 }
 
 VisitFixture::VisitFixture() {
+  clock.door = &door;
   const std::string host = root.path() + "/host";
   const std::string module = root.path() + "/module";
   ::mkdir(host.c_str(), 0755);

@@ -12,8 +12,9 @@ using testing::FakeClock;
 using testing::ScriptedDoor;
 
 struct TextOpsTest : ::testing::Test {
-  FakeClock clock;
+  TextOpsTest() { clock.door = &door; }
   ScriptedDoor door;
+  FakeClock clock;
   TextOps io{door, clock};
 };
 
@@ -46,38 +47,13 @@ TEST_F(TextOpsTest, MorePauseDrawsWaitsAndWipes) {
   io.green_prefix = false;
   io.more_pause();
   EXPECT_EQ(door.output(), "<MORE>\x1b[1D\x1b[1D\x1b[1D\x1b[1D\x1b[1D\x1b[1D      \r\n");
-  // Each step of the animation is a text of its own; the steps back are one.
+  // Each step of the animation leaves before its sleep; the steps back go
+  // with the first blank.
   EXPECT_THAT(door.texts(), testing::ElementsAre("<", "M", "O", "R", "E", ">",
-                                                 "\x1b[1D\x1b[1D\x1b[1D\x1b[1D\x1b[1D\x1b[1D", " ",
-                                                 " ", " ", " ", " ", " ", "\r\n"));
+                                                 "\x1b[1D\x1b[1D\x1b[1D\x1b[1D\x1b[1D\x1b[1D ", " ",
+                                                 " ", " ", " ", " ", "\r\n"));
   EXPECT_EQ(clock.slept_ms, 12 * 33);
   EXPECT_EQ(door.keys_left(), 0u);
-}
-
-TEST_F(TextOpsTest, OneTextGathersItsWritesAndStillSendsThemWhenTheRunUnwinds) {
-  io.green_prefix = false;
-  {
-    OneText outer(io);
-    io.write_text("a");
-    {
-      OneText inner(io);
-      io.write_line("b");
-    }
-    io.clear_screen();
-  }
-  io.write_text("c");
-  EXPECT_THAT(door.texts(), testing::ElementsAre("ab\r\n\x1b[2J", "c"));
-
-  door.clear_output();
-  try {
-    OneText text(io);
-    io.write_line("before the fault");
-    throw std::runtime_error("fault");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_THAT(door.texts(), testing::ElementsAre("before the fault\r\n"));
-  io.write_text("after");
-  EXPECT_EQ(door.texts().size(), 2u);
 }
 
 TEST_F(TextOpsTest, AskYesNoRepeatsUntilYOrN) {

@@ -191,6 +191,7 @@ TEST_P(SerialDriversTest, EachTextReachesTheCallerBeforeTheProgramBlocks) {
     SCOPED_TRACE(step.name);
     const int writes_before = line.opened->write_calls();
     step.text();
+    door.clock().sleep_ms(1);  // the program waits
     EXPECT_EQ(line.opened->write_calls() - writes_before, 1);
     EXPECT_EQ(line.reads(), step.seen);
   }
