@@ -153,8 +153,8 @@ TEST_F(BankTest, ANegativeAmountEarnsTheTellersStick) {
     const std::size_t speech = shown.find("\"Haha! Thought you could trick me, huh?\"");
     ASSERT_NE(speech, std::string::npos);
     EXPECT_TRUE(shown.substr(0, speech).ends_with("\r\n<MORE>      \r\n"));
-    EXPECT_NE(shown.find("\"I shall SMITE thee!  Have at!\"\r\n<MORE>      \r\n", speech),
-              std::string::npos);
+    EXPECT_THAT(shown.substr(speech),
+                testing::HasSubstr("\"I shall SMITE thee!  Have at!\"\r\n<MORE>      \r\n"));
     EXPECT_EQ(door.keys_left(), 0u);
   }
 }

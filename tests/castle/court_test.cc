@@ -10,6 +10,7 @@
 #include "castle/sent_lines.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -36,8 +37,8 @@ TEST_F(CourtTest, AReceivedPetitionLeadsToTheCourt) {
   door.type("p?br");
   visit_inner_castle(visit);
   EXPECT_EQ(shown_sections(), (Sections{"INNERCASTLE", "COURT", "COURT", "INNERCASTLE"}));
-  EXPECT_NE(visible(door.output()).find("[[COURT]]\r\n\r\n  Court  (? for Menu)\r\n  (B,L,P,V)"),
-            std::string::npos);
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("[[COURT]]\r\n\r\n  Court  (? for Menu)\r\n  (B,L,P,V)"));
   EXPECT_EQ(door.keys_left(), 0u);
 }
 
@@ -75,13 +76,13 @@ TEST_F(CourtTest, TheKingsProclamation) {
     EXPECT_EQ(visit.visitor.heroics_proclaimed, c.proclaimed_after);
     EXPECT_EQ(door.keys_left(), 0u);
     const std::string out = door.output();
-    EXPECT_NE(out.find("[[COURT]]"), std::string::npos);
-    EXPECT_NE(out.find(lines({c.opening, " "})), std::string::npos);
+    EXPECT_THAT(out, testing::HasSubstr("[[COURT]]"));
+    EXPECT_THAT(out, testing::HasSubstr(lines({c.opening, " "})));
     const std::string shown = visible(out);
     const std::size_t opening = shown.find(c.opening);
     if (c.gain != nullptr) {
       // The opening, a blank, three lines of thanks, a blank, the gain.
-      EXPECT_NE(out.find(lines({" ", c.gain}) + testing::sent("<")), std::string::npos);
+      EXPECT_THAT(out, testing::HasSubstr(lines({" ", c.gain}) + testing::sent("<")));
       EXPECT_EQ(news(), news_item_lines("Alice`2 was proclaimed a hero of the Realm."));
     } else {
       EXPECT_EQ(news(), "");
@@ -266,7 +267,7 @@ TEST_F(CourtTest, TheSiblingsExactReactions) {
       expected += lines({rest.substr(0, end)});
       rest = end == std::string_view::npos ? "" : rest.substr(end + 2);
     }
-    EXPECT_NE(door.output().find(expected + testing::sent("<")), std::string::npos);
+    EXPECT_THAT(door.output(), testing::HasSubstr(expected + testing::sent("<")));
   }
 }
 
@@ -288,9 +289,9 @@ TEST_F(CourtTest, TheSiblingThinksOfTheCallerOnceADay) {
     const std::string shown = visible(door.output());
     const std::string who = sex == 5 ? "Prince" : "Princess";
     const std::string name = sex == 5 ? "Prince Fire" : "Princess Snow";
-    EXPECT_NE(shown.find(name + " seems disinterested in you.\r\n<MORE>"), std::string::npos);
-    EXPECT_NE(shown.find("The " + who + " has thought about you once already today.\r\n<MORE>"),
-              std::string::npos);
+    EXPECT_THAT(shown, testing::HasSubstr(name + " seems disinterested in you.\r\n<MORE>"));
+    EXPECT_THAT(shown, testing::HasSubstr("The " + who +
+                                          " has thought about you once already today.\r\n<MORE>"));
   }
 }
 
@@ -304,8 +305,8 @@ TEST_F(CourtTest, TheSiblingsMenuRedrawsUntilAnApproachIsChosen) {
   visit_court(visit);
   EXPECT_EQ(door.keys_left(), 0u);
   EXPECT_EQ(shown_sections(), (Sections{"COURT", "SEEFEMALE", "SEEFEMALE", "SEEFEMALE", "COURT"}));
-  EXPECT_NE(visible(door.output()).find("[[SEEFEMALE]]\r\n\r\n    (? for Menu)\r\n  (V)\r\n"),
-            std::string::npos);
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("[[SEEFEMALE]]\r\n\r\n    (? for Menu)\r\n  (V)\r\n"));
   EXPECT_EQ(visit.player.experience, 1244);
   EXPECT_EQ(visit.visitor.sibling_thought, 1);
 }

@@ -150,7 +150,8 @@ TEST_F(TreasuryTest, ANegativeAmountEarnsTheGuardsSword) {
     const std::size_t speech = shown.find("\"Haha! Thought you could trick me, huh?\"\r\n");
     ASSERT_NE(speech, std::string::npos);
     EXPECT_EQ(count_of(shown.substr(0, speech), "<MORE>"), 1u);
-    EXPECT_NE(shown.find("\"I shall SMITE thee!  Have at!\"\r\n<MORE>", speech), std::string::npos);
+    EXPECT_THAT(shown.substr(speech),
+                testing::HasSubstr("\"I shall SMITE thee!  Have at!\"\r\n<MORE>"));
     EXPECT_EQ(count_of(shown, "<MORE>"), 3u);
     EXPECT_EQ(shown.find("The guard grunts."), std::string::npos);
     EXPECT_EQ(door.keys_left(), 0u);

@@ -1,115 +1,91 @@
-// The real program on a board in a temporary folder, with the caller's line
-// handed over as descriptor 3 (as a BBS hands over a connection) and the
-// sysop's console on a pseudo-terminal; the test reads both sides.
+// The real program on a board in a temporary folder, a caller on a line and
+// the sysop's console on a pseudo-terminal: the test types for either, reads
+// what each gets, hangs the caller up or signals the program, and sees how it
+// ended.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <chrono>
-#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "support/launcher.h"
 #include "support/visit_fixture.h"
 
 namespace mox::testing {
 
+// A host game's folder with Alice and Bob, a node file and a drop file naming
+// the caller and the driver (its line 12), beside a copy of the module's files.
 struct Board {
-  explicit Board(const std::string& driver_line = "FOSSIL", const std::string& caller = "Alice") {
-    std::filesystem::create_directories(host);
-    std::filesystem::create_directories(module);
-    for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module"))
-      std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
-    write_players(host + "player.dat", {make_player(caller), make_player("Bob")});
-    write_file(host + "lognow.txt", "");
-    write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    write_file(host + "info.1", "x\r\n0\r\nx\r\nx\r\n30\r\n" + caller + "\r\n" + caller +
-                                    "\r\n\r\n1\r\n19200\r\n0\r\n" + driver_line + "\r\n\r\n");
-  }
+  explicit Board(const std::string& driver_line = "FOSSIL", const std::string& caller = "Alice");
   TempDir root;
   std::string host = root.path() + "/host/";
   std::string module = root.path() + "/module";
 };
 
-class Session {
+// The two ends of the caller's connection. `program` is handed over as
+// descriptor 3 (as a BBS hands one over); `caller` stays with the test, which
+// types the caller's keys there and reads what the caller gets.
+struct LineEnds {
+  int caller = -1;
+  int program = -1;
+  std::string port = "fd:3";  // MOX_PORT1
+  // The test holds a terminal's program end open too, so the caller's end
+  // never reads as hung up before the program has opened the terminal by name.
+  bool hold_program_end = false;
+};
+
+// A socket pair, the program finding its end as descriptor 3.
+LineEnds socket_line();
+// A pseudo-terminal the program opens by its name.
+LineEnds terminal_line();
+
+class CallerSession {
  public:
-  // `caller_line` is the program's end of the caller's connection; the
-  // session closes its copy once the program has it.
-  Session(const Board& board, int caller_line,
-          std::vector<std::pair<std::string, std::string>> env) {
-    int slave = -1;
-    char slave_name[256] = {};
-    EXPECT_EQ(::openpty(&console_, &slave, slave_name, nullptr, nullptr), 0);
-    ChildSetup setup;
-    setup.argv = {MOX_BINARY, "1", board.host, board.module};
-    setup.env = std::move(env);
-    setup.env.emplace_back("MOX_CONSOLE", slave_name);
-    setup.env.emplace_back("MOX_SEED", "1");
-    setup.fds = {{3, caller_line}, {0, kNullDevice}, {1, kNullDevice}};
-    setup.new_session = true;
-    child_ = launch(setup);
-    ::close(caller_line);
-    slave_ = slave;
-  }
-  ~Session() {
-    ::close(console_);
-    ::close(slave_);
-    if (exit_code < 0) {  // a failed test must not leave the program behind
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  using Environment = std::vector<std::pair<std::string, std::string>>;
 
-  void send_signal(int sig) { ::kill(child_, sig); }
+  // Takes both ends of `line`; `env` is added to MOX_PORT1, the console and
+  // a fixed seed.
+  explicit CallerSession(const Board& board, LineEnds line = socket_line(), Environment env = {});
+  ~CallerSession();
+  CallerSession(const CallerSession&) = delete;
+  CallerSession& operator=(const CallerSession&) = delete;
 
-  // Reads the console and `caller` (what the caller's end receives) until
-  // `done` holds; once the program has ended, until both have stayed quiet
-  // for a few rounds. False on time-out.
-  template <typename Done>
-  bool pump(int caller, std::string& caller_seen, Done done, int limit_ms = 10000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    int quiet_rounds = 0;
-    while (std::chrono::steady_clock::now() < until) {
-      if (exit_code < 0 && done()) return true;
-      struct pollfd fds[2] = {{console_, POLLIN, 0}, {caller, POLLIN, 0}};
-      ::poll(fds, 2, 50);
-      char buffer[4096];
-      bool quiet = true;
-      if (fds[0].revents & POLLIN) {
-        const ssize_t n = ::read(console_, buffer, sizeof buffer);
-        if (n > 0) console_seen.append(buffer, static_cast<std::size_t>(n));
-        quiet = n <= 0;
-      }
-      if (fds[1].revents & POLLIN) {
-        const ssize_t n = ::read(caller, buffer, sizeof buffer);
-        if (n > 0) caller_seen.append(buffer, static_cast<std::size_t>(n));
-        if (n > 0) quiet = false;
-      }
-      if (exit_code < 0) exit_code = poll_exit(child_);
-      if (exit_code >= 0) {
-        quiet_rounds = quiet ? quiet_rounds + 1 : 0;
-        if (quiet_rounds >= 4) return done();
-      }
-    }
-    return false;
+  void caller_types(std::string_view keys);
+  void sysop_types(std::string_view keys);
+  void hang_up();
+  void send_signal(int sig);
+  // The sysop's terminal window changes size. The program does not have the
+  // console as its controlling terminal here, so the signal is sent for it.
+  void resize_console(int columns, int rows);
+
+  // Reads the console and the caller's end until `done` holds; once the
+  // program has ended, until both have stayed quiet for a few rounds, so
+  // everything it wrote is read. False on time-out.
+  bool pump(const std::function<bool()>& done, int limit_ms = 10000);
+
+  bool caller_saw(std::string_view text) const {
+    return caller_seen.find(text) != std::string::npos;
   }
+  const std::string& port() const { return port_; }
 
+  std::string caller_seen;
   std::string console_seen;
   int exit_code = -1;
+  // When the caller's end read as closed by the program.
+  std::optional<std::chrono::steady_clock::time_point> line_closed_at;
 
  private:
   pid_t child_ = -1;
+  int caller_ = -1;
+  int held_program_end_ = -1;
   int console_ = -1;
-  int slave_ = -1;
+  int console_slave_ = -1;
+  std::string port_;
 };
 
 }  // namespace mox::testing

@@ -8,13 +8,18 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
 #include "e2e/caller_session.h"
+#include "support/launcher.h"
 #include "support/matchers.h"
 #include "support/terminal_model.h"
 
@@ -22,7 +27,7 @@ namespace mox {
 namespace {
 
 using testing::Board;
-using testing::Session;
+using testing::CallerSession;
 
 // The telnet client on this machine, found on PATH.
 std::string telnet_client() {
@@ -88,28 +93,30 @@ TEST_P(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
   std::string screen;
   const std::string keys = "kkhapyd100\rkrrr";
   {
-    std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "telnet:fd:3"}};
+    CallerSession::Environment env;
     if (!charset.empty()) env.emplace_back("MOX_CHARSET1", charset);
-    Session session(board, connection, env);
-    auto saw = [&](const std::string& text) { return screen.find(text) != std::string::npos; };
+    // The caller's end is the terminal the client runs on.
+    CallerSession session(board, {.caller = terminal, .program = connection, .port = "telnet:fd:3"},
+                          env);
+    const std::string& seen = session.caller_seen;
     if (charset == "auto") {
-      ASSERT_TRUE(session.pump(terminal, screen, [&] { return saw("\x1b[6n"); })) << screen;
+      ASSERT_TRUE(session.pump([&] { return session.caller_saw("\x1b[6n"); })) << seen;
       testing::TerminalModel utf8_terminal(80, 25);
-      utf8_terminal.feed(screen);
+      utf8_terminal.feed(seen);
       ASSERT_EQ(utf8_terminal.replies, "\x1b[" + std::to_string(utf8_terminal.row) + ";2R");
-      ASSERT_EQ(::write(terminal, utf8_terminal.replies.data(), utf8_terminal.replies.size()),
-                static_cast<ssize_t>(utf8_terminal.replies.size()));
+      ASSERT_NO_FATAL_FAILURE(session.caller_types(utf8_terminal.replies));
     }
-    ASSERT_TRUE(session.pump(terminal, screen, [&] { return saw("E\x1b[0;32m>"); })) << screen;
+    ASSERT_TRUE(session.pump([&] { return session.caller_saw("E\x1b[0;32m>"); })) << seen;
     // Keys without Enter reach the game only if the client sends each as it is
     // typed. Version pause, intro, hail the guard, enter, market, bank,
     // deposit 100 with Enter, the teller's pause, leave bank, market, courtyard.
-    ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    ASSERT_TRUE(session.pump(terminal, screen, [&] { return session.exit_code >= 0; })) << screen;
+    ASSERT_NO_FATAL_FAILURE(session.caller_types(keys));
+    ASSERT_TRUE(session.pump([&] { return session.exit_code >= 0; })) << seen;
     EXPECT_EQ(session.exit_code, 0);
     EXPECT_THAT(testing::console_words(session.console_seen),
                 testing::HasSubstr("Caller on port 1 (telnet:fd:3), driver FOSSIL, charset " +
                                    std::string(charset.empty() ? "cp437" : "auto: utf8")));
+    screen = seen;
   }
   // The client did not echo the terminal's answer.
   EXPECT_EQ(screen.find(";2R"), std::string::npos) << testing::visible(screen);
@@ -122,7 +129,6 @@ TEST_P(TelnetVisitTest, ARealTelnetClientPlaysAVisit) {
   const auto players = testing::read_players(board.host + "player.dat");
   EXPECT_EQ(players[0].gold, 900);
   EXPECT_EQ(players[0].bank, 5100);
-  ::close(terminal);
   ::kill(telnet_pid, SIGTERM);
   testing::wait_exit(telnet_pid);
 }

@@ -3,7 +3,6 @@
 // (xterm, PuTTY, most telnet clients): every screen the program clears starts
 // on the top row, and each place's title stands there.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <set>
@@ -17,7 +16,7 @@ namespace mox {
 namespace {
 
 using testing::Board;
-using testing::Session;
+using testing::CallerSession;
 
 // The keys for each prompt of the walk that is no pause. A pause ("<MORE>",
 // the intro's "press any key") gets Enter whenever it comes.
@@ -103,19 +102,14 @@ TEST(TopRowVisitTest, EveryScreenOfEveryPlaceStartsOnTheTopRow) {
   alice.last_visit = "01/01/2000";
   alice.unsuspected = 1;
   testing::write_visitors(board.module + "/mox.pd", {alice});
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  std::string stream;
   ClearWatcher watcher;
   std::size_t step = 0;
   {
-    Session session(board, pair[1], {{"MOX_PORT1", "fd:3"}});
-    const auto send = [&](std::string_view keys) {
-      ASSERT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    };
+    CallerSession session(board);
+    const std::string& stream = session.caller_seen;
     while (session.exit_code < 0) {
       std::string prompt;
-      const bool waiting = session.pump(pair[0], stream, [&] {
+      const bool waiting = session.pump([&] {
         watcher.feed(stream);
         prompt = watcher.prompt();
         return prompt.ends_with("<MORE>") || prompt.ends_with("(press any key)") ||
@@ -125,19 +119,18 @@ TEST(TopRowVisitTest, EveryScreenOfEveryPlaceStartsOnTheTopRow) {
       if (session.exit_code >= 0) break;
       const std::size_t answered_at = stream.size();
       if (!prompt.ends_with(":")) {
-        send("\r");
+        session.caller_types("\r");
       } else {
         ASSERT_LT(step, kWalk.size()) << "the walk ended early at: " << prompt;
-        send(kWalk[step++]);
+        session.caller_types(kWalk[step++]);
       }
       // The prompt is looked for again once the program has answered the key
       // (an echo, or the pause wiping itself), not on the screen it answered.
-      ASSERT_TRUE(session.pump(pair[0], stream, [&] { return stream.size() > answered_at; }))
+      ASSERT_TRUE(session.pump([&] { return stream.size() > answered_at; }))
           << "no answer to step " << step;
     }
     EXPECT_EQ(session.exit_code, 0);
   }
-  ::close(pair[0]);
   EXPECT_EQ(step, kWalk.size());
   ASSERT_GT(watcher.clears.size(), 20u);
   for (std::size_t i = 0; i < watcher.clears.size(); ++i) {

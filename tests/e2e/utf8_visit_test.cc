@@ -7,7 +7,6 @@
 // answers, the PC visit, byte for byte after the question, and the log and
 // the console say what was found.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include "base/pc_charset.h"
 #include "e2e/caller_session.h"
@@ -18,7 +17,7 @@ namespace mox {
 namespace {
 
 using testing::Board;
-using testing::Session;
+using testing::CallerSession;
 
 // A caller whose name has accented letters, on a board whose screens the
 // sysop has drawn with the PC set's lines.
@@ -52,32 +51,27 @@ Played play(const std::string& charset, Terminal terminal_kind = {}) {
   }
   testing::write_file(board.module + "/MOX.PHE", screens);
 
-  int pair[2];
-  EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   Played played;
   {
     const std::string log = board.root.path() + "/visits.log";
-    std::vector<std::pair<std::string, std::string>> env{{"MOX_PORT1", "fd:3"}, {"MOX_LOG", log}};
+    CallerSession::Environment env{{"MOX_LOG", log}};
     if (!charset.empty()) env.emplace_back("MOX_CHARSET1", charset);
-    Session session(board, pair[1], env);
-    const std::string keys = "kkhaprisnrr";
-    EXPECT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    CallerSession session(board, testing::socket_line(), env);
+    session.caller_types("kkhaprisnrr");
     if (charset == "auto") {
-      EXPECT_TRUE(session.pump(pair[0], played.stream,
-                               [&] { return played.stream.find("\x1b[6n") != std::string::npos; }));
+      EXPECT_TRUE(session.pump([&] { return session.caller_saw("\x1b[6n"); }));
       testing::TerminalModel terminal(80, 25);
       terminal.pc_set = terminal_kind.pc_set;
       terminal.answers_position = terminal_kind.answers;
-      terminal.feed(played.stream);
-      EXPECT_EQ(::write(pair[0], terminal.replies.data(), terminal.replies.size()),
-                static_cast<ssize_t>(terminal.replies.size()));
+      terminal.feed(session.caller_seen);
+      session.caller_types(terminal.replies);
     }
-    EXPECT_TRUE(session.pump(pair[0], played.stream, [&] { return session.exit_code >= 0; }));
+    EXPECT_TRUE(session.pump([&] { return session.exit_code >= 0; }));
+    played.stream = session.caller_seen;
     played.exit_code = session.exit_code;
     played.console = testing::console_words(session.console_seen);
     played.log = testing::read_file(log);
   }
-  ::close(pair[0]);
   played.players = testing::read_file(board.host + "player.dat");
   return played;
 }

@@ -1,9 +1,9 @@
 // The real program's visit log (MOX_LOG): the lines of a visit the caller
 // leaves, of a caller who hangs up, and of a visit a missing file stops.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -15,32 +15,26 @@ namespace mox {
 namespace {
 
 using testing::Board;
+using testing::CallerSession;
 using testing::HasSubstr;
-using testing::Session;
 
 struct VisitLogRun : ::testing::Test {
   // Plays `keys` on a socket; once `hang_up_after` is seen the caller hangs
   // up, or the program gets `signal` when one is given.
   std::string play(const std::string& keys, const std::string& hang_up_after = "", int signal = 0) {
-    int pair[2];
-    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    Session session(board, pair[1], {{"MOX_PORT1", "fd:3"}, {"MOX_LOG", log_path}});
-    EXPECT_EQ(::write(pair[0], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    std::string seen;
+    CallerSession session(board, testing::socket_line(), {{"MOX_LOG", log_path}});
+    session.caller_types(keys);
     if (!hang_up_after.empty()) {
-      EXPECT_TRUE(session.pump(pair[0], seen,
-                               [&] { return seen.find(hang_up_after) != std::string::npos; }));
+      EXPECT_TRUE(session.pump([&] { return session.caller_saw(hang_up_after); }));
       if (signal != 0) {
         session.send_signal(signal);
       } else {
-        ::close(pair[0]);
-        pair[0] = -1;  // poll passes over a negative descriptor
+        session.hang_up();
       }
     }
-    EXPECT_TRUE(session.pump(pair[0], seen, [&] { return session.exit_code >= 0; }));
-    if (pair[0] >= 0) ::close(pair[0]);
+    EXPECT_TRUE(session.pump([&] { return session.exit_code >= 0; }));
     exit_code = session.exit_code;
-    return seen;
+    return session.caller_seen;
   }
   std::vector<std::string> log_lines() {
     std::vector<std::string> lines;
@@ -132,26 +126,18 @@ TEST_F(VisitLogRun, AVisitEndedByASignal) {
 // when the signal comes: the wait for the answer ends at once, not after
 // its half second, and the run ends as any signal ends it.
 TEST_F(VisitLogRun, ASignalWhileTheTerminalIsAsked) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  Session session(board, pair[1],
-                  {{"MOX_PORT1", "fd:3"}, {"MOX_CHARSET1", "auto"}, {"MOX_LOG", log_path}});
-  std::string seen;
-  ASSERT_TRUE(
-      session.pump(pair[0], seen, [&] { return seen.find("\x1b[6n") != std::string::npos; }));
+  CallerSession session(board, testing::socket_line(),
+                        {{"MOX_CHARSET1", "auto"}, {"MOX_LOG", log_path}});
+  ASSERT_TRUE(session.pump([&] { return session.caller_saw("\x1b[6n"); }));
   session.send_signal(SIGTERM);
   const auto signalled = std::chrono::steady_clock::now();
-  // The program's end closes the caller's connection.
-  char buffer[256];
-  struct pollfd p {
-    pair[0], POLLIN, 0
-  };
-  while (::poll(&p, 1, 2000) > 0 && ::read(pair[0], buffer, sizeof buffer) > 0) {
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::milliseconds(250));
-  EXPECT_TRUE(session.pump(pair[0], seen, [&] { return session.exit_code >= 0; }));
-  ::close(pair[0]);
+  EXPECT_TRUE(session.pump([&] { return session.exit_code >= 0; }));
   EXPECT_EQ(session.exit_code, 0);
+  // The program's end closes the caller's connection.
+  EXPECT_TRUE(session.line_closed_at.has_value()) << "the caller's line was left open";
+  if (session.line_closed_at) {
+    EXPECT_LT(*session.line_closed_at - signalled, std::chrono::milliseconds(250));
+  }
   EXPECT_THAT(testing::console_words(session.console_seen),
               HasSubstr("Ended by signal SIGTERM, returning to BBS."));
   const auto lines = log_lines();

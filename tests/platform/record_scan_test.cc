@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ending.h"
+#include "support/matchers.h"
 #include "support/visit_fixture.h"
 
 namespace mox {
@@ -97,7 +98,7 @@ TEST_F(RecordScanTest, AFileCutShorterDuringAScanFailsAsAReadPastItsEnd) {
     FAIL() << "the scan read past the file's end";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code(), error_code::kReadPastEnd);
-    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    EXPECT_THAT(error.what(), testing::HasSubstr(path));
   }
 }
 
