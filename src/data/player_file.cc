@@ -80,9 +80,10 @@ int32_t player_index(const std::string& player_file, std::string_view name, Cloc
 }
 
 // Every record with the name is replaced, so the scan always runs to the end
-// of the file; each match is written whole where it lies. The lock is let go
-// before the writes are flushed to the disk: other nodes see them at once
-// either way, and the flush can take longer than everything else together.
+// of the file; each match is written whole where it lies. The file is closed
+// before the lock is let go, so a node on another machine that takes the lock
+// next reads the change; the flush to the disk comes after, through a handle
+// of its own, as it can take longer than everything else together.
 void rewrite_player(const std::string& player_file, const PlayerRecord& record, Clock& clock) {
   update_player(player_file, record.name, clock, [&](PlayerRecord& stored) { stored = record; });
 }
@@ -102,8 +103,9 @@ std::optional<PlayerRecord> update_player(const std::string& player_file, std::s
     file.write_at(scan.offset(), std::vector<uint8_t>(encoded.begin(), encoded.end()));
     if (!first) first = stored;
   }
+  file.close();
   lock.reset();
-  if (first) file.sync();
+  if (first) sync_file(file.path());
   return first;
 }
 

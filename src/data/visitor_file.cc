@@ -72,8 +72,9 @@ void start_new_day(VisitorRecord& record, Date today) {
   record.treasury = treasury_with_interest(record.treasury);
 }
 
-// The lock is let go before a write is flushed to the disk: other nodes see
-// the record at once either way, and the flush can take longer than the rest.
+// A write is closed before the lock is let go, so a node on another machine
+// that takes the lock next reads it; the flush to the disk comes after, as it
+// can take longer than the rest.
 LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clock& clock) {
   const std::string found_path = find_existing(path);
   std::optional<FileLock> lock(std::in_place, path, clock);
@@ -88,8 +89,9 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
   created.record.last_visit = date_text(clock.today());
   created.record.unsuspected = 1;
   write_record(file, created.offset, created.record);
+  file.close();
   lock.reset();
-  file.sync();
+  sync_file(found_path);
   return created;
 }
 
@@ -108,8 +110,9 @@ void save_visitor_record(const std::string& path, const VisitorRecord& record,
   // A record that vanished (mox.pd replaced during the visit) is written anew
   // rather than losing the visit.
   write_record(file, stored ? stored->offset : file.size(), to_write);
+  file.close();
   lock.reset();
-  file.sync();
+  sync_file(found_path);
 }
 
 bool visitor_exists(const std::string& path, std::string_view name, Clock& clock) {
@@ -131,6 +134,7 @@ void store_contract(const std::string& path, std::string_view name, const Text& 
   }
   found->record.assassin_message = message;
   write_record(file, found->offset, found->record);
+  file.close();
 }
 
 }  // namespace mox

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "base/ending.h"
 #include "base/text.h"
@@ -255,6 +256,19 @@ void RecordFile::write_at(uint64_t offset, const std::vector<uint8_t>& bytes) {
 
 void RecordFile::sync() {
   if (::fsync(fd_) != 0) fail_file_operation(errno, "write", path_);
+}
+
+void RecordFile::close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) fail_file_operation(errno, "write", path_);
+}
+
+void sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_file_operation(errno, "open", path);
+  FdCloser closer{fd};
+  if (::fsync(fd) != 0) fail_file_operation(errno, "write", path);
 }
 
 }  // namespace mox

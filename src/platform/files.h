@@ -66,6 +66,10 @@ void append_to_file(const std::string& path, std::string_view bytes, bool create
 // leads to is replaced (the temporary file then made beside that one).
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes);
 
+// Writes what the system holds of the file to its disk, through a handle of
+// its own (the one that wrote may be closed already).
+void sync_file(const std::string& path);
+
 // A file of fixed-size records, read and written whole at their offsets.
 class RecordFile {
  public:
@@ -80,6 +84,10 @@ class RecordFile {
   void read_at(uint64_t offset, std::vector<uint8_t>& bytes) const;
   void write_at(uint64_t offset, const std::vector<uint8_t>& bytes);
   void sync();
+  // Closes the file, reporting what the close reports: on a network file
+  // system that is when what was written reaches the server, so a change is
+  // closed before its lock is let go.
+  void close();
   const std::string& path() const { return path_; }
 
  private:

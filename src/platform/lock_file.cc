@@ -1,10 +1,15 @@
 #include "platform/lock_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <optional>
 
 #include "platform/files.h"
 
@@ -15,22 +20,101 @@ namespace {
 // Waiting polls the lock at this pace; the holders keep their locks for
 // milliseconds, so the wait stays short without spinning the processor.
 constexpr int kPollMs = 5;
+// A token is one short line; anything longer is not one of ours.
+constexpr std::size_t kMaxTokenBytes = 128;
 
-// A lock file is told apart from the next one of the same name by its inode
-// and its creation time (a deleted file's inode is often reused at once).
-struct LockIdentity {
+// One lock as a fresh open of it shows it: the file (a deleted file's inode
+// is often reused at once, so its change time too) and what it holds.
+struct LockSeen {
   dev_t device = 0;
   ino_t inode = 0;
   time_t changed_s = 0;
   long changed_ns = 0;
-  bool operator==(const LockIdentity&) const = default;
+  std::string token;
+  bool operator==(const LockSeen&) const = default;
 };
 
-bool identify(const std::string& path, LockIdentity& id) {
+// Nothing when no lock file is there (or it went while it was read).
+std::optional<LockSeen> look_at(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  LockSeen seen;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  id = {st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  if (::fstat(fd, &st) == 0) {
+    seen.device = st.st_dev;
+    seen.inode = st.st_ino;
+    seen.changed_s = st.st_ctim.tv_sec;
+    seen.changed_ns = st.st_ctim.tv_nsec;
+  }
+  char buffer[kMaxTokenBytes];
+  const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  if (got > 0) seen.token.assign(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return seen;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "unknown";
+  return name;
+}
+
+std::string new_token() {
+  uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number)) {
+    // Without the kernel's randomness the address and the time still differ
+    // between two holders of one process.
+    number = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&number)) ^
+             static_cast<uint64_t>(::time(nullptr));
+  }
+  char token[kMaxTokenBytes];
+  std::snprintf(token, sizeof token, "mox %s %ld %016" PRIx64 "\n", host_name().c_str(),
+                static_cast<long>(::getpid()), number);
+  return token;
+}
+
+// Takes the lock if nobody holds it; false while somebody does.
+bool try_take(const std::string& path, const std::string& token) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EEXIST || look_at(path)) return false;
+    fail_file_operation(error, "create", path);
+  }
+  // The token is on the server when the lock is: a waiter on another machine
+  // that reads it sees the same token for as long as this holder lives.
+  const bool written =
+      ::write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
+  const int error = errno;
+  if (::close(fd) != 0 || !written) {
+    ::unlink(path.c_str());
+    fail_file_operation(written ? errno : error, "write", path);
+  }
   return true;
+}
+
+// Breaks the lock seen as stale, unless it changed hands since.
+void break_stale(const std::string& path, const LockSeen& stale, const std::string& own_token) {
+  std::string aside = path + ".stale-";
+  for (char c : own_token)
+    aside += (c == ' ' || c == '\n' || c == '/') ? '-' : c;
+  if (::rename(path.c_str(), aside.c_str()) != 0) return;  // gone already: nothing to break
+  // The rename gives the file a new change time; the file and its token
+  // still tell whether it is the lock that went stale.
+  const std::optional<LockSeen> moved = look_at(aside);
+  if (moved && moved->device == stale.device && moved->inode == stale.inode &&
+      moved->token == stale.token) {
+    ::unlink(aside.c_str());
+    return;
+  }
+  // A lock taken between the last look and the rename: put it back, unless
+  // somebody took the free name meanwhile, and then its holder has it. A
+  // share without hard links gets it back by a rename, if the name is free.
+  if (::link(aside.c_str(), path.c_str()) != 0 && errno != EEXIST && !look_at(path)) {
+    ::rename(aside.c_str(), path.c_str());
+    return;
+  }
+  ::unlink(aside.c_str());
 }
 
 }  // namespace
@@ -42,28 +126,19 @@ std::string lock_name_for(const std::string& data_file) {
 }
 
 FileLock::FileLock(const std::string& data_file, Clock& clock)
-    : lock_path_(lock_name_for(data_file)) {
-  LockIdentity waited_on;
-  bool waiting = false;
+    : lock_path_(lock_name_for(data_file)), token_(new_token()) {
+  std::optional<LockSeen> waited_on;
   int64_t wait_began = 0;
   for (;;) {
-    const int fd = ::open(lock_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return;
-    }
-    if (errno != EEXIST) fail_file_operation(errno, "create", lock_path_);
-
-    LockIdentity current;
-    if (!identify(lock_path_, current)) continue;  // released just now
-    if (!waiting || !(current == waited_on)) {
-      waiting = true;
+    if (try_take(lock_path_, token_)) return;
+    const std::optional<LockSeen> current = look_at(lock_path_);
+    if (!current) continue;  // released just now
+    if (!waited_on || !(*current == *waited_on)) {
       waited_on = current;
       wait_began = clock.monotonic_ms();
     } else if (clock.monotonic_ms() - wait_began >= kStaleLockMs) {
-      LockIdentity again;
-      if (identify(lock_path_, again) && again == waited_on) delete_file(lock_path_);
-      waiting = false;
+      break_stale(lock_path_, *current, token_);
+      waited_on.reset();
       continue;
     }
     clock.sleep_ms(kPollMs);
@@ -71,7 +146,10 @@ FileLock::FileLock(const std::string& data_file, Clock& clock)
 }
 
 FileLock::~FileLock() {
-  ::unlink(lock_path_.c_str());
+  // A lock that is no longer this holder's (broken after this node stalled
+  // for seconds) is left to whoever holds it now.
+  const std::optional<LockSeen> seen = look_at(lock_path_);
+  if (seen && seen->token == token_) ::unlink(lock_path_.c_str());
 }
 
 }  // namespace mox

@@ -1,15 +1,23 @@
-// Lock files shared with the host game and with other nodes.
+// Lock files shared with the host game and with other nodes, on one machine
+// or on several sharing the board's folders over a network file system.
 //
-// The lock of a data file is an empty file named like it with the last
-// character replaced by "X" (player.dat -> player.daX). It is taken with one
-// exclusive create, so two nodes can never both believe they hold it. A node
-// that dies while holding a lock leaves the file behind: a waiter that has
-// seen the same lock file for 55 ticks of the PC timer (about 3 seconds, on a
-// monotonic clock) deletes it as stale and takes the lock. If the lock changes
-// hands while a node waits (another waiter took it), the wait starts again.
-// Deleting a stale lock checks the file is still the one that went stale;
-// a new holder can only lose its lock in the instant between that check and
-// the delete, and only after someone else's lock was left for 3 seconds.
+// The lock of a data file is a file named like it with the last character
+// replaced by "X" (player.dat -> player.daX). It is taken with one exclusive
+// create, which the file server decides, so two nodes can never both believe
+// they hold it. An exclusive create that fails while the lock file is there
+// means "held", whatever the error (some shares answer "permission denied");
+// a failure with no lock file there is a real error.
+//
+// mox writes a token into each lock it takes (host, process, a random
+// number); the host game's locks are empty. A node that dies while holding a
+// lock leaves the file behind: a waiter that has seen the same lock for 55
+// ticks of the PC timer (about 3 seconds, on its own monotonic clock; no
+// other machine's clock is trusted) breaks it as stale. "The same" is judged
+// through a fresh open of the lock, by its file, its change time and its
+// token, never by cached attributes. Breaking renames the lock to a name of
+// the waiter's own, checks it is still the one that went stale, and only then
+// deletes it; a lock taken meanwhile is put back. A holder lets go of its
+// lock only while it still holds its own token.
 #pragma once
 
 #include <string>
@@ -31,8 +39,12 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
+  // What this holder wrote into its lock file.
+  const std::string& token() const { return token_; }
+
  private:
   std::string lock_path_;
+  std::string token_;
 };
 
 }  // namespace mox
