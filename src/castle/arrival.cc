@@ -5,15 +5,15 @@
 #include "castle/castle.h"
 #include "data/news.h"
 #include "screens/section.h"
+#include "text/spoken.h"
 
 namespace mox {
 
 namespace {
 
-// Spoken words are framed in white quotes.
-Text spoken(std::string_view words) {
-  return Text("`%\"") + words + "`%\"";
-}
+// The assassin's words come between white quotes: the first letter grey, the
+// rest dark grey.
+constexpr Voice kAssassin{.words = '7', .marks = '%'};
 
 void lose_line(TextOps& io, const char* before, int64_t amount, const char* after) {
   io.write_line(before + int_to_text(amount) + after);
@@ -38,17 +38,18 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
   io.write_line("Hearing you stir, the figure looks up.  The eyes beneath the hood are");
   io.write_line("stone cold.");
   if (visit.visitor.assassin_message == kContractWithoutMessage) {
-    io.write_line(spoken("`7M`8y employer left no message for you to be given`9."));
+    io.write_line(spoken("M`8y employer left no message for you to be given`9.", kAssassin));
     io.more_pause();
   } else {
     io.write_line("The assassin slowly unwinds a parchment, and reads from it.");
     io.write_line();
-    io.write_line(spoken("`7I`8 have been bid to tell you the following`9:"));
+    io.write_line(spoken("I`8 have been bid to tell you the following`9:", kAssassin));
     io.more_pause();
     io.write_line(visit.visitor.assassin_message);
     io.more_pause();
   }
-  io.write_line(spoken("`7D`8o not worry`9:`8 this shall be quick and painless`9, `8my friend`9."));
+  io.write_line(
+      spoken("D`8o not worry`9:`8 this shall be quick and painless`9, `8my friend`9.", kAssassin));
   io.more_pause();
   io.write_line("Those are the last words you hear.");
   io.more_pause();

@@ -10,16 +10,12 @@
 #include "data/news.h"
 #include "data/player_file.h"
 #include "data/visitor_file.h"
+#include "text/spoken.h"
 #include "text/typed_text.h"
 
 namespace mox {
 
 namespace {
-
-// The assassin speaks in red, between plain quotes.
-Text spoken(std::string_view words) {
-  return Text("`7\"`4") + words + "`7\"";
-}
 
 // A rate per level that rises with the victim's level.
 int64_t by_level(uint16_t level, int64_t low, int64_t middle, int64_t high) {
@@ -207,15 +203,15 @@ void make_offer(Visit& visit, const Service& service, const PlayerRecord& victim
   TextOps& io = visit.io;
   if (service.offer_left_open) {
     // The yes/no question starts on a line of its own anyway.
-    io.write_text("`7\"`4I'll only charge you `0" + int_to_text(price) + service.offer);
-    io.write_text("`%" + victim.name + "`4.`7\"");
+    io.write_text(spoken_opening("I'll only charge you `0" + int_to_text(price) + service.offer));
+    io.write_text(spoken_closing(victim.name + "`4.", {.words = '%'}));
     return;
   }
-  io.write_text("`7\"`4I'll only charge you ");
+  io.write_text(spoken_opening("I'll only charge you "));
   io.write_text("`0" + int_to_text(price));
   io.write_text(service.offer);
   io.write_text("`%" + victim.name);
-  io.write_line("`4.`7\"");
+  io.write_line(spoken_closing("."));
 }
 
 void serve(Visit& visit, const Service& service) {
@@ -233,8 +229,10 @@ void serve(Visit& visit, const Service& service) {
   const PlayerRecord& victim = found.record;
   if (service.victim_must_have_visited &&
       !visitor_exists(visit.visitor_file(), victim.name, visit.clock)) {
-    io.write_line("`7\"`4I'm afraid that they have never been to this area before.");
-    io.write_line("`4 I know not whether they are deserving of thy malice.`7\"");
+    for (const Text& line :
+         spoken_lines({"I'm afraid that they have never been to this area before.",
+                       " I know not whether they are deserving of thy malice."}))
+      io.write_line(line);
     io.more_pause();
     io.more_pause();
     return;

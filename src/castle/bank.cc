@@ -13,6 +13,7 @@
 #include "screens/menu.h"
 #include "screens/section.h"
 #include "text/number_format.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -26,8 +27,8 @@ bool is_female(const Visit& visit) {
 }
 
 void teller_thanks(Visit& visit) {
-  visit.io.write_text("`7\"`4Thank you, ");
-  visit.io.write_line(is_female(visit) ? "`4ma'am.`7\"" : "`4sir.`7\"");
+  visit.io.write_text(spoken_opening("Thank you, "));
+  visit.io.write_line(spoken_closing(is_female(visit) ? "ma'am." : "sir."));
   visit.io.more_pause();
 }
 
@@ -40,8 +41,8 @@ void teller_stick(Visit& visit, bool news_first) {
   io.write_line("fetch the money.  When she comes up again she holds a large stick.");
   if (news_first) post_news(visit.host_dir, news);
   io.more_pause();
-  io.write_line("`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"");
-  io.write_line("`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\"");
+  io.write_line(spoken("Haha`8!`4 Thought you could trick me`8,`4 huh`8?"));
+  io.write_line(spoken("I shall SMITE thee`8!`4  Have at`8!"));
   if (!news_first) post_news(visit.host_dir, news);
   io.more_pause();
   io.write_line("She whaps you about the head with her stick, again and again, until");
@@ -50,10 +51,10 @@ void teller_stick(Visit& visit, bool news_first) {
   visit.player.hit_points = 1;
 }
 
+// The question opens on one write and closes on the next, with the caller's title.
 void ask(Visit& visit, const char* question) {
-  visit.io.write_text(question);
-  visit.io.write_line(is_female(visit) ? "`4ma'am?`7\"     `2(1 for all)"
-                                       : "`4sir?`7\"     `2(1 for all)");
+  visit.io.write_text(spoken_opening(question));
+  visit.io.write_line(spoken_closing(is_female(visit) ? "ma'am?" : "sir?") + "     `2(1 for all)");
 }
 
 int32_t& account(Visit& visit) {
@@ -65,8 +66,8 @@ constexpr Counter kDeposit{
     .balance = account,
     .from = purse,
     .to = account,
-    .ask = [](Visit& visit) { ask(visit, "`7\"`4How much would you like to deposit, "); },
-    .too_much = "`7\"`4I am afraid you do not have that much money on hand.`7\"",
+    .ask = [](Visit& visit) { ask(visit, "How much would you like to deposit, "); },
+    .too_much = "I am afraid you do not have that much money on hand.",
     .punish = [](Visit& visit) { teller_stick(visit, false); },
     .thank = teller_thanks,
 };
@@ -75,8 +76,8 @@ constexpr Counter kWithdraw{
     .balance = account,
     .from = account,
     .to = purse,
-    .ask = [](Visit& visit) { ask(visit, "`7\"`4How much would you like to withdraw, "); },
-    .too_much = "`7\"`4I am afraid you do not have that much money in that account.`7\"",
+    .ask = [](Visit& visit) { ask(visit, "How much would you like to withdraw, "); },
+    .too_much = "I am afraid you do not have that much money in that account.",
     .punish = [](Visit& visit) { teller_stick(visit, true); },
     .thank = teller_thanks,
 };

@@ -2,12 +2,14 @@
 // the whole house, or a mead for the barkeep himself.
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 #include "base/numbers.h"
 #include "castle/location.h"
 #include "castle/tavern.h"
 #include "screens/menu.h"
 #include "screens/section.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -43,68 +45,85 @@ constexpr const char* kHints[] = {
 };
 constexpr uint16_t kHintCount = sizeof kHints / sizeof kHints[0];
 
-void tell(Visit& visit, std::initializer_list<const char*> lines) {
-  for (const char* line : lines)
-    visit.io.write_line(line);
+// The barkeep quotes each line of his talk on its own.
+void talk(TextOps& io, std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines)
+    io.write_line(spoken(line));
+}
+
+// A tip turned down is one quote over two lines, in the plain green of the
+// screen around it.
+void talk_plainly(TextOps& io, std::initializer_list<std::string_view> lines) {
+  for (const Text& line : spoken_lines(lines, {.words = 0, .marks = 0}))
+    io.write_line(line);
+}
+
+void tell(Visit& visit, std::initializer_list<std::string_view> lines) {
+  talk(visit.io, lines);
   visit.io.more_pause();
 }
 
 void about_the_balladeer(Visit& visit) {
   tell(visit, {
-                  "`7\"`4Him by the hearth?  Quiet sort.  Keeps to 'imself, mostly.`7\"",
-                  "`7\"`4Got a feud on with that bard down in the village, he does.  Neither`7\"",
-                  "`7\"`4one'll sing to a body the other's already sung to that day.`7\"",
-                  "`7\"`4Proud as two cats on one fence, the pair of 'em.`7\"",
-                  "`7\"`4Says every song an' poem he's got was penned by the very one what`7\"",
-                  "`7\"`4dreamed up Gravenholt.  Ask 'im nice an' he may give ya one.`7\"",
+                  "Him by the hearth?  Quiet sort.  Keeps to 'imself, mostly.",
+                  "Got a feud on with that bard down in the village, he does.  Neither",
+                  "one'll sing to a body the other's already sung to that day.",
+                  "Proud as two cats on one fence, the pair of 'em.",
+                  "Says every song an' poem he's got was penned by the very one what",
+                  "dreamed up Gravenholt.  Ask 'im nice an' he may give ya one.",
               });
 }
 
 void about_the_royals(Visit& visit) {
   TextOps& io = visit.io;
-  io.write_line("`7\"`4The King, now, he loves to hear of a hero.  Do somethin' grand,`7\"");
-  io.write_line("`7\"`4like slayin' a dragon, an' word of it reaches the throne soon enough.`7\"");
-  io.write_line("`7\"`4Then out come the heralds an' trumpets, an' he proclaims it from`7\"");
-  io.write_line("`7\"`4the walls.  Good fer trade, proclamations.  Folk drink to 'em.`7\"");
+  talk(io, {
+               "The King, now, he loves to hear of a hero.  Do somethin' grand,",
+               "like slayin' a dragon, an' word of it reaches the throne soon enough.",
+               "Then out come the heralds an' trumpets, an' he proclaims it from",
+               "the walls.  Good fer trade, proclamations.  Folk drink to 'em.",
+           });
   io.write_line();
   tell(visit, {
-                  "`7\"`4Mind, the King's got two young 'uns: Prince Fire an' Princess Snow.`7\"",
-                  "`7\"`4Soft hearts, the both of 'em.  Easily charmed, I hear, if ya can`7\"",
-                  "`7\"`4catch their eye at court.`7\"",
+                  "Mind, the King's got two young 'uns: Prince Fire an' Princess Snow.",
+                  "Soft hearts, the both of 'em.  Easily charmed, I hear, if ya can",
+                  "catch their eye at court.",
               });
 }
 
 void about_the_assassin(Visit& visit) {
   tell(visit, {
-                  "`7\"`4The Royal Assassin?  Keep yer voice down.`7\"",
-                  "`7\"`4He lurks in the shadows o' the castle, he does, an' he don't come`7\"",
-                  "`7\"`4out fer just anybody.  Ya may search a good while before ya find`7\"",
-                  "`7\"`4'im; not many do at the first try.`7\"",
-                  "`7\"`4Once found, he'll do most any job at once, fer a price.`7\"",
-                  "`7\"`4Not killin', mind.  Fer that he bides his time in the trees an'`7\"",
-                  "`7\"`4waits till yer man is on the road to the castle.  Then, quick an'`7\"",
-                  "`7\"`4quiet...`7\"",
+                  "The Royal Assassin?  Keep yer voice down.",
+                  "He lurks in the shadows o' the castle, he does, an' he don't come",
+                  "out fer just anybody.  Ya may search a good while before ya find",
+                  "'im; not many do at the first try.",
+                  "Once found, he'll do most any job at once, fer a price.",
+                  "Not killin', mind.  Fer that he bides his time in the trees an'",
+                  "waits till yer man is on the road to the castle.  Then, quick an'",
+                  "quiet...",
               });
 }
 
 void about_ruffles(Visit& visit) {
   TextOps& io = visit.io;
-  io.write_line("`7\"`4Ruffles?  Big fella, hairy, wears a tutu.  Runs all over the castle`7\"");
-  io.write_line("`7\"`4shoutin' slogans, he does, an' every one of 'em read out of some`7\"");
-  io.write_line("`7\"`4battered old ledger he carries about.`7\"");
+  talk(io, {
+               "Ruffles?  Big fella, hairy, wears a tutu.  Runs all over the castle",
+               "shoutin' slogans, he does, an' every one of 'em read out of some",
+               "battered old ledger he carries about.",
+           });
   io.write_line();
   tell(visit, {
-                  "`7\"`4They say he hides the book in the hollow of a tree, somewhere`7\"",
-                  "`7\"`4on the road between here an' the village.`7\"",
+                  "They say he hides the book in the hollow of a tree, somewhere",
+                  "on the road between here an' the village.",
               });
 }
 
 void drinks_for_the_house(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
-  io.write_line("`7\"`4Now, why, that be right mighty nice of ya.`7\"");
+  io.write_line(spoken("Now, why, that be right mighty nice of ya."));
   io.more_pause();
-  if (!io.ask_yes_no("`7\"`4Heh`8.  `4It`8'`7s only ten`8-`4thousand gold`8...`7\"")) return;
+  // The grey s of "It's" is the screens' own.
+  if (!io.ask_yes_no(spoken("Heh`8.  `4It`8'`7s only ten`8-`4thousand gold`8..."))) return;
   if (p.gold > kRoundPrice) {
     p.gold -= kRoundPrice;
     io.write_line("The bartender passes a round of drinks around the tavern.");
@@ -115,14 +134,15 @@ void drinks_for_the_house(Visit& visit) {
     io.more_pause();
     return;
   }
-  io.write_line("`7\"`4I am afraid you cannot afford a round for everyone...`7\"");
+  io.write_line(spoken("I am afraid you cannot afford a round for everyone..."));
   if (p.gold > kMeadPrice) {
-    io.write_line("`7\"`4However, I wouldn't mind some mead... if you're buying.`7\"");
-    if (io.ask_yes_no("`7\"`4S`8'`4only `%100 `4gold`8...`7\"")) {
-      io.write_line("`7\"`4Why, thanx ya. That was right mighty kind of ya.`7\"");
+    io.write_line(spoken("However, I wouldn't mind some mead... if you're buying."));
+    if (io.ask_yes_no(spoken("S`8'`4only `%100 `4gold`8..."))) {
+      // "thanx" is the screens' own spelling.
+      io.write_line(spoken("Why, thanx ya. That was right mighty kind of ya."));
       p.gold -= kMeadPrice;
     } else {
-      io.write_line("`7\"`4Oh well, thanks anyway...`7\"");
+      io.write_line(spoken("Oh well, thanks anyway..."));
       p.charm = static_cast<int16_t>(std::max(0, p.charm - 1));
     }
     io.more_pause();
@@ -140,14 +160,14 @@ Next tip_the_barkeep(Visit& visit) {
   if (typed.empty()) typed = "10";
   const int32_t tip = text_to_int(typed);
   if (tip < kSmallestTip) {
-    io.write_line("\"Hmf!  You don't think very much of my establishment, huh?");
-    io.write_line("Well, you can leave then!\"");
+    talk_plainly(io, {"Hmf!  You don't think very much of my establishment, huh?",
+                      "Well, you can leave then!"});
     io.more_pause();
     return Next::kLeave;
   }
   if (tip > p.gold) {
-    io.write_line("\"Who ya tryin ta fool?  You don't have that much gold!");
-    io.write_line("Get on outta here, punk!\"");
+    talk_plainly(
+        io, {"Who ya tryin ta fool?  You don't have that much gold!", "Get on outta here, punk!"});
     io.more_pause();
     return Next::kLeave;
   }

@@ -5,6 +5,7 @@
 #include "castle/tavern.h"
 #include "screens/menu.h"
 #include "screens/section.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -59,9 +60,10 @@ void buy_bread(Visit& visit) {
 Next thank_her(Visit& visit) {
   TextOps& io = visit.io;
   io.write_line();
-  io.write_line(visit.player.sex == PlayerRecord::kFemale
-                    ? "`7\"`%Oh, 'tis nothing at all, milady.`7\""
-                    : "`7\"`%Oh, 'tis nothing at all, milord.`7\"");
+  io.write_line(spoken(visit.player.sex == PlayerRecord::kFemale
+                           ? "Oh, 'tis nothing at all, milady."
+                           : "Oh, 'tis nothing at all, milord.",
+                       {.words = '%'}));
   io.write_line("Sismilia smiles prettily back and saunters away.");
   io.more_pause();
   return Next::kLeave;

@@ -2,6 +2,7 @@
 
 #include "castle/purse.h"
 #include "text/number_format.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -25,7 +26,7 @@ Next serve_counter(Visit& visit, const Counter& counter) {
     return Next::kLeave;
   }
   if (!move_typed_amount(counter.from(visit), counter.to(visit), amount)) {
-    io.write_line(counter.too_much);
+    io.write_line(spoken(counter.too_much));
     io.more_pause();
     return Next::kStay;
   }

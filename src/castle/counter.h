@@ -20,7 +20,7 @@ struct Counter {
   int32_t& (*to)(Visit&);
   // The question under the balances, up to the empty line before the amount.
   void (*ask)(Visit&);
-  const char* too_much;    // the amount is more than the source holds
+  const char* too_much;    // the words, quoted, when the amount is more than the source holds
   void (*punish)(Visit&);  // a negative amount; the caller then leaves
   void (*thank)(Visit&);
 };

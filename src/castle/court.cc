@@ -3,28 +3,31 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "base/numbers.h"
 #include "castle/location.h"
 #include "data/news.h"
 #include "screens/menu.h"
 #include "screens/section.h"
+#include "text/spoken.h"
 
 namespace mox {
 
 namespace {
 
-// Up to three lines of speech; unused places are null.
-using Lines = std::array<const char*, 3>;
+// Up to three lines; unused places are empty.
+using Lines = std::array<Text, 3>;
 
 void say(TextOps& io, const Lines& lines) {
-  for (const char* line : lines) {
-    if (line != nullptr) io.write_line(line);
+  for (const Text& line : lines) {
+    if (!line.empty()) io.write_line(line);
   }
 }
 
-void speech(TextOps& io, std::initializer_list<const char*> lines) {
-  for (const char* line : lines)
+// The King's words, one quote over several lines.
+void speech(TextOps& io, std::initializer_list<std::string_view> lines) {
+  for (const Text& line : spoken_lines(lines))
     io.write_line(line);
 }
 
@@ -35,9 +38,9 @@ void proclamation(Visit& visit) {
   if (visitor.heroics_proclaimed < player.dragon_kills) {
     io.write_line("The King proudly proclaims you as a Hero of the Realm.");
     io.write_line(" ");
-    speech(io, {"`7\"`4The realm owes you a debt it can never repay.  Your deeds against",
-                "`4the dragon shall be sung in every hall, and your valour shall be an",
-                "`4example to every squire in the land.`7\""});
+    speech(io, {"The realm owes you a debt it can never repay.  Your deeds against",
+                "the dragon shall be sung in every hall, and your valour shall be an",
+                "example to every squire in the land."});
     // The proclamation covers every kill since the last one.
     visitor.heroics_proclaimed = player.dragon_kills;
     io.write_line(" ");
@@ -48,19 +51,19 @@ void proclamation(Visit& visit) {
   } else if (visitor.heroics_proclaimed == 0) {
     io.write_line("The King looks at you sadly.");
     io.write_line(" ");
-    speech(io, {"`7\"`4I am afraid your deeds are lacking, my friend.  While you stroll",
-                "`4about my castle, a dragon plagues the realm.  It burns our farms,",
-                "`4it eats our cattle, and now and then it eats a farmer too.",
-                "`4Until you do something about that beast, I cannot in good",
-                "`4conscience call you a hero.  Go now, and come back when you have",
-                "`4something worth proclaiming.`7\""});
+    speech(io, {"I am afraid your deeds are lacking, my friend.  While you stroll",
+                "about my castle, a dragon plagues the realm.  It burns our farms,",
+                "it eats our cattle, and now and then it eats a farmer too.",
+                "Until you do something about that beast, I cannot in good",
+                "conscience call you a hero.  Go now, and come back when you have",
+                "something worth proclaiming."});
   } else {
     io.write_line("The King looks at you with a gleam in his eye.");
     io.write_line(" ");
-    speech(io, {"`7\"`4You are well on your way to fame and fortune, my friend.  But of",
-                "`4late you have done nothing to save the realm, and the people have",
-                "`4short memories.  Do not take this as a chastisement; take it as a",
-                "`4king's encouragement.`7\""});
+    speech(io, {"You are well on your way to fame and fortune, my friend.  But of",
+                "late you have done nothing to save the realm, and the people have",
+                "short memories.  Do not take this as a chastisement; take it as a",
+                "king's encouragement."});
   }
   io.more_pause();
 }
@@ -120,7 +123,7 @@ const Sibling kPrince{
        "everyone in it fade away.  The kiss is cut short only when the herald",
        "calls his name, and the Prince must go to court."},
       {"You gain 10,000 experience."},
-      {"He slaps you.  `7\"`4You rude, insufferable woman`8!`7\"", "He turns away."},
+      {"He slaps you.  " + spoken("You rude, insufferable woman`8!"), "He turns away."},
       {"You are hurt and heartbroken."}},
      {150,
       100000,
@@ -168,7 +171,8 @@ const Sibling kPrincess{
        "everyone in it fade away.  The kiss is cut short only when the herald",
        "calls her name, and the Princess must go to court."},
       {"You gain 10,000 experience."},
-      {"She slaps you.  `7\"`%You rude, insufferable man`8!`7\"", "She storms away."},
+      {"She slaps you.  " + spoken("You rude, insufferable man`8!", {.words = '%'}),
+       "She storms away."},
       {"You are hurt and heartbroken."}},
      {150,
       100000,
@@ -198,8 +202,8 @@ void meet_sibling(Visit& visit, const Sibling& sibling) {
   const bool success = player.charm > approach.charm_above;
   say(io, success ? approach.success : approach.failure);
   io.more_pause();
-  for (const char* line : success ? approach.success_results : approach.failure_results) {
-    if (line == nullptr) continue;
+  for (const Text& line : success ? approach.success_results : approach.failure_results) {
+    if (line.empty()) continue;
     io.write_line(line);
     io.more_pause();
   }

@@ -8,6 +8,7 @@
 #include "castle/death.h"
 #include "castle/tavern.h"
 #include "data/news.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -41,7 +42,7 @@ void add_gold(PlayerRecord& p, int32_t amount) {
 }
 
 void ask_for_another_round_line(TextOps& io) {
-  io.write_line("`7\"`4'nuther round?`7\"");
+  io.write_line(spoken("'nuther round?"));
 }
 
 // Returns the wager, 0 to 500, with the line exactly as it was typed.
@@ -52,7 +53,7 @@ int32_t ask_wager(TextOps& io, Text& typed) {
     typed = io.read_line();
     const int32_t wager = text_to_int(typed);
     if (wager >= 0 && wager <= kHouseLimit) return wager;
-    io.write_line("`7\"`4That ain't gon' cut it.`7\"");
+    io.write_line(spoken("That ain't gon' cut it."));
   }
 }
 
@@ -70,7 +71,7 @@ Text settle_loss(Visit& visit, int32_t wager, LossForm form) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   if (wager <= p.gold) {
-    io.write_line("`7\"`4Bad luck...`7\"");
+    io.write_line(spoken("Bad luck..."));
     io.write_line("One-eye holds out his hand, and you hand him the gold.");
     p.gold -= wager;
     ask_for_another_round_line(io);
@@ -79,7 +80,7 @@ Text settle_loss(Visit& visit, int32_t wager, LossForm form) {
 
   io.write_line("One-eye holds out his hand, palm up, and waits.");
   io.write_line("You pat your empty pockets and take a careful step backwards.");
-  io.write_line("`7\"`4I ain't got it...`7\", you stammer, edging towards the door.");
+  io.write_line(spoken("I ain't got it...") + ", you stammer, edging towards the door.");
   io.write_line("One-eye shrugs, stands up slowly, and keeps on standing up for a while.");
   io.write_line("Then he plants a fist the size of a ham right between your eyes.");
   io.write_line(" ");
@@ -125,12 +126,12 @@ Text point_game(Visit& visit, int point, int32_t wager, const Text& typed) {
     const int total = r.total();
     io.write_text(roll_text(r));
     if (total == point) {
-      io.write_text("   `7\"`4Gotz it!`7\"");
+      io.write_text("   " + spoken("Gotz it!"));
     } else if (total == 7 || total == 11) {
-      io.write_text("   `7\"`4Bomp! Wrong Answer!`7\"");
+      io.write_text("   " + spoken("Bomp! Wrong Answer!"));
     } else {
-      io.write_text("   `7\"`4Got a " + int_to_text(total) + ", lookin fer a " +
-                    int_to_text(point) + ".`7\"");
+      io.write_text("   " + spoken("Got a " + int_to_text(total) + ", lookin fer a " +
+                                   int_to_text(point) + "."));
     }
     io.write_line(" ");
     if (total == point) return pay_out(visit, wager, typed);
@@ -149,7 +150,7 @@ void play_dice(Visit& visit) {
     Text typed;
     const int32_t wager = ask_wager(io, typed);
     if (wager == 0) {
-      io.write_line("`7\"`4Next time you get some money, come round again.`7\"");
+      io.write_line(spoken("Next time you get some money, come round again."));
       return;
     }
 
@@ -158,7 +159,7 @@ void play_dice(Visit& visit) {
     const int point = first.total();
     Text prompt;
     if (point == 7 || point == 11) {
-      io.write_line("`7\"`4Ey, not bad...`7\"");
+      io.write_line(spoken("Ey, not bad..."));
       io.write_line(" ");
       prompt = pay_out(visit, wager, typed);
     } else if (point == 2 || point == 12) {

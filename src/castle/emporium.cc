@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "castle/location.h"
 #include "castle/purse.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -19,12 +20,13 @@ void set_magic_points(PlayerRecord& p, int32_t points) {
   p.skill_uses[kMagicSlot] = static_cast<uint8_t>(points);
 }
 
-// Roscoe names his offer in two lines; false when the caller turns it down.
+// Roscoe names his offer in one quote over two lines; false when the caller
+// turns it down.
 bool roscoe_offers(TextOps& io, const Text& first, const Text& second) {
   io.write_line("He glances up at you and smiles.");
   io.write_line(" ");
-  io.write_line(first);
-  io.write_line(second);
+  for (const Text& line : spoken_lines({first, second}))
+    io.write_line(line);
   io.write_line(" ");
   if (io.ask_yes_no("Yes or No")) return true;
   io.write_line("Perhaps some other time.");
@@ -36,8 +38,8 @@ void buy_points(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   const int32_t price = emporium_buy_price(visit.price_mood);
-  if (!roscoe_offers(io, "`7\"`4For today only, how would you like magic Use Points",
-                     "`4 for the mere price of " + int_to_text(price) + " gold?`7\"")) {
+  if (!roscoe_offers(io, "For today only, how would you like magic Use Points",
+                     " for the mere price of " + int_to_text(price) + " gold?")) {
     return;
   }
   const int32_t most = points_affordable(p.gold, price, magic_points(p));
@@ -60,8 +62,8 @@ void sell_points(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   const int32_t price = emporium_sell_price(visit.price_mood);
-  if (!roscoe_offers(io, "`7\"`4For today only, we are buying magic Use Points for",
-                     "`4 the astounding fee of " + int_to_text(price) + " gold!`7\"")) {
+  if (!roscoe_offers(io, "For today only, we are buying magic Use Points for",
+                     " the astounding fee of " + int_to_text(price) + " gold!")) {
     return;
   }
   const int8_t points = magic_points(p);

@@ -10,6 +10,7 @@
 #include "castle/death.h"
 #include "data/news.h"
 #include "screens/menu.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -67,8 +68,9 @@ void opening(Visit& visit) {
   io.write_line(" ");
   io.write_line(" ");
   io.write_line(
-      "`7\"`@W`4hat`8!`%?`8!`%? `@W`4hat did you call my mother`%?`8!`%?`8! `@W`4hy you "
-      "little`9...`7\"");
+      spoken("W`4hat`8!`%?`8!`%? `@W`4hat did you call my mother`%?`8!`%?`8! `@W`4hy you "
+             "little`9...",
+             {.words = '@'}));
   io.write_line(" ");
   io.write_line("The guard lowers the moat and steps upon it, approaching you with");
   io.write_line("his " + visit.player.weapon_name +
@@ -119,7 +121,7 @@ void opening(Visit& visit) {
 
 [[noreturn]] void flight(Visit& visit) {
   TextOps& io = visit.io;
-  io.write_line("`7\"`4You coward!!!  Come back and fight like a real whatchamacallit!`7\"");
+  io.write_line(spoken("You coward!!!  Come back and fight like a real whatchamacallit!"));
   io.write_line("He screams, as you run away to the safety of the village.");
   post_news(visit.host_dir,
             "`7" + visit.player.name + "`7 ran away from the guard in `9G`7ravenholt`%.");

@@ -1,14 +1,11 @@
 #include "castle/player_search.h"
 
 #include "data/player_file.h"
+#include "text/spoken.h"
 
 namespace mox {
 
 namespace {
-
-Text quoted(std::string_view words) {
-  return Text("`7\"") + words + "`7\"";
-}
 
 // Asks about `name`, which holds `target` at a place; true when taken. Enter
 // gives up the whole search.
@@ -39,13 +36,13 @@ SearchResult search_player(Visit& visit, std::string_view search) {
       if (answer == Answer::kPassed) continue;
     }
     if (record.online != 0) {
-      io.write_line(quoted("`4They're busy right now."));
+      io.write_line(spoken("They're busy right now."));
       return {record, false};
     }
     return {record, true};
   }
   fail_if_cut_short(matches);
-  io.write_line(quoted("`4Ne'er heard of 'em."));
+  io.write_line(spoken("Ne'er heard of 'em."));
   return {PlayerRecord{}, false};
 }
 

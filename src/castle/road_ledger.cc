@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/lock_file.h"
 #include "screens/section.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -20,7 +21,7 @@ void road_ledger_event(Visit& visit) {
   io.write_line("something, then stuffs the book into the hollow of an old oak and runs");
   io.write_line("off into the woods, giggling in a deep voice.");
   io.write_line("You fish the ledger out of the hollow.  Inside is a list headed");
-  io.write_line("`7\"`%Ten Things To Say`7\"`2, in a large and clumsy hand.");
+  io.write_line(spoken("Ten Things To Say", {.words = '%'}) + "`2, in a large and clumsy hand.");
   io.write_line("A pencil stub appears in your fingers.  Without quite knowing why, you");
   io.write_line("rub out one of the ten at random and write a saying of your own:");
   io.write_line();

@@ -7,6 +7,7 @@
 #include "castle/location.h"
 #include "data/news.h"
 #include "text/number_format.h"
+#include "text/spoken.h"
 
 namespace mox {
 
@@ -21,8 +22,8 @@ void guards_sword(Visit& visit) {
   io.write_line("The guard grunts and bends down to the strongbox, as if to count out");
   io.write_line("the coins.  Suddenly he jabs upwards with his sword!");
   io.more_pause();
-  io.write_line("`7\"`4Haha`8!`4 Thought you could trick me`8,`4 huh`8?`7\"");
-  io.write_line("`7\"`4I shall SMITE thee`8!`4  Have at`8!`7\"");
+  io.write_line(spoken("Haha`8!`4 Thought you could trick me`8,`4 huh`8?"));
+  io.write_line(spoken("I shall SMITE thee`8!`4  Have at`8!"));
   post_news(visit.host_dir,
             "`7" + visit.player.name + "`7 got WHACKED by the Treasurer in Gravenholt.");
   io.more_pause();
@@ -45,9 +46,9 @@ constexpr Counter kDeposit{
     .ask =
         [](Visit& visit) {
           visit.io.write_line();
-          visit.io.write_line("`7\"`4Ey? Deposit, eh?  How much?`7\"     `2(1 for all)");
+          visit.io.write_line(spoken("Ey? Deposit, eh?  How much?") + "     `2(1 for all)");
         },
-    .too_much = "`7\"`4Next time try that with some REAL money!`7\"",
+    .too_much = "Next time try that with some REAL money!",
     .punish = guards_sword,
     .thank = guard_grunts,
 };
@@ -58,10 +59,10 @@ constexpr Counter kWithdraw{
     .to = purse,
     .ask =
         [](Visit& visit) {
-          visit.io.write_line(
-              "`7\"`4Huh?  Oh, you want your money?  How much?`7\"     `2(1 for all)");
+          visit.io.write_line(spoken("Huh?  Oh, you want your money?  How much?") +
+                              "     `2(1 for all)");
         },
-    .too_much = "`7\"`4What?  You think I can't read?  You don't have that much!`7\"",
+    .too_much = "What?  You think I can't read?  You don't have that much!",
     .punish = guards_sword,
     .thank = guard_grunts,
 };
