@@ -79,7 +79,7 @@ void Installer::install_module() {
     // its line end, or a DOS end-of-file mark, would otherwise swallow the
     // entry.
     replace_file(path, host_dir_ + "mox.3rd", with_entry(list, entry, kInstallerNameLine));
-    post_news(host_dir_, "`9The path to `4G`7ravenholt `9 has been found.");
+    post_news(host_dir_, io_.clock(), "`9The path to `4G`7ravenholt `9 has been found.");
     io_.write_line("`4G`8ravenholt `0has successfully been installed.");
   } else {
     io_.door().console_line("I understand that you really enjoy this IGM, but installing");
@@ -96,7 +96,7 @@ void Installer::uninstall_module() {
   // finds it empty or half-written.
   if (lists_entry(list, entry))
     replace_file(path, host_dir_ + "mox.3rd", without_entry(list, entry));
-  post_news(host_dir_, "`9The path to `4G`7ravenholt `9 is no longer passable.");
+  post_news(host_dir_, io_.clock(), "`9The path to `4G`7ravenholt `9 is no longer passable.");
   io_.door().console_line("It is a sad day in the realms... Gravenholt has departed.");
   io_.more_pause();
 }

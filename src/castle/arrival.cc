@@ -56,7 +56,7 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
   visit.visitor.assassin_message = Text();
   visit.player.dead = PlayerRecord::kDead;
   visit.player.hit_points = -1;
-  post_news(visit.host_dir, visit.player.name + "`4 died in a freak accident 2-day.");
+  post_news(visit.host_dir, visit.clock, visit.player.name + "`4 died in a freak accident 2-day.");
   throw VisitEnded{EndReason::kDead};
 }
 
@@ -76,7 +76,7 @@ void detention(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   io.clear_screen();
-  post_news(visit.host_dir, "`7" + p.name + "`7 was detained for questioning about a murder.");
+  post_news(visit.host_dir, visit.clock, "`7" + p.name + "`7 was detained for questioning about a murder.");
   io.write_line("As you near the castle, the Captain of the Watch appears with a ");
   io.write_line("troop of men and takes you to the Donjon to question you.");
   io.more_pause();

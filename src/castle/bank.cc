@@ -39,11 +39,11 @@ void teller_stick(Visit& visit, bool news_first) {
   const Text news = "`7" + visit.player.name + "`7 was SMITTEN by a bank teller in Gravenholt.";
   io.write_line("The teller smiles sweetly and bends down behind the counter, as if to");
   io.write_line("fetch the money.  When she comes up again she holds a large stick.");
-  if (news_first) post_news(visit.host_dir, news);
+  if (news_first) post_news(visit.host_dir, visit.clock, news);
   io.more_pause();
   io.write_line(spoken("Haha`8!`4 Thought you could trick me`8,`4 huh`8?"));
   io.write_line(spoken("I shall SMITE thee`8!`4  Have at`8!"));
-  if (!news_first) post_news(visit.host_dir, news);
+  if (!news_first) post_news(visit.host_dir, visit.clock, news);
   io.more_pause();
   io.write_line("She whaps you about the head with her stick, again and again, until");
   io.write_line("you flee out of the bank and into the market, seeing stars.");

@@ -47,7 +47,7 @@ void proclamation(Visit& visit) {
     const int16_t gain = static_cast<int16_t>(player.charm / 10);
     io.write_line("You gain `%" + int_to_text(gain) + " charm for this recognition.");
     player.charm = wrap16(player.charm + gain);
-    post_news(visit.host_dir, player.name + "`2 was proclaimed a hero of the Realm.");
+    post_news(visit.host_dir, visit.clock, player.name + "`2 was proclaimed a hero of the Realm.");
   } else if (visitor.heroics_proclaimed == 0) {
     io.write_line("The King looks at you sadly.");
     io.write_line(" ");

@@ -102,9 +102,9 @@ Text settle_loss(Visit& visit, int32_t wager, LossForm form) {
   if (form == LossForm::kPoint) {
     io.more_pause();
     die_for_the_day(p);
-    post_news(visit.host_dir, killed + "`9 in `4G`7ravenholt `9 for not paying up/");
+    post_news(visit.host_dir, visit.clock, killed + "`9 in `4G`7ravenholt `9 for not paying up/");
   } else {
-    post_news(visit.host_dir, killed + "`9 in `4G`7ravenholt `9 for not paying up!");
+    post_news(visit.host_dir, visit.clock, killed + "`9 in `4G`7ravenholt `9 for not paying up!");
     io.more_pause();
     die_for_the_day(p);
   }

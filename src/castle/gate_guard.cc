@@ -114,7 +114,7 @@ void opening(Visit& visit) {
   io.more_pause();
   // The hit points stay as the fight left them.
   die_for_the_day(visit.player);
-  post_news(visit.host_dir,
+  post_news(visit.host_dir, visit.clock,
             "`7" + visit.player.name + "`9 was killed by the guard in `4G`7ravenholt.");
   throw VisitEnded{EndReason::kDead};
 }
@@ -123,7 +123,7 @@ void opening(Visit& visit) {
   TextOps& io = visit.io;
   io.write_line(spoken("You coward!!!  Come back and fight like a real whatchamacallit!"));
   io.write_line("He screams, as you run away to the safety of the village.");
-  post_news(visit.host_dir,
+  post_news(visit.host_dir, visit.clock,
             "`7" + visit.player.name + "`7 ran away from the guard in `9G`7ravenholt`%.");
   io.more_pause();
   throw VisitEnded{EndReason::kLeft};

@@ -41,7 +41,7 @@ void post_insult(Visit& visit, const Text& victim) {
   // The k-th line after the count line; past the end of the file it is empty.
   const std::size_t k = std::size_t{visit.random(wrap_u16(count))} + 1;
   const std::string_view chosen = k < lines.size() ? std::string_view(lines[k]) : "";
-  post_news(visit.host_dir, insult_line(chosen, victim));
+  post_news(visit.host_dir, visit.clock, insult_line(chosen, victim));
 }
 
 }  // namespace mox

@@ -184,7 +184,7 @@ void pray(Visit& visit) {
 void die_in_temple(Visit& visit, const char* news_tail) {
   visit.player.hit_points = 0;
   die_for_the_day(visit.player);
-  post_news(visit.host_dir, "`7" + visit.player.name + news_tail);
+  post_news(visit.host_dir, visit.clock, "`7" + visit.player.name + news_tail);
   throw VisitEnded{EndReason::kDead};
 }
 

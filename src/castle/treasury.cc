@@ -24,7 +24,7 @@ void guards_sword(Visit& visit) {
   io.more_pause();
   io.write_line(spoken("Haha`8!`4 Thought you could trick me`8,`4 huh`8?"));
   io.write_line(spoken("I shall SMITE thee`8!`4  Have at`8!"));
-  post_news(visit.host_dir,
+  post_news(visit.host_dir, visit.clock,
             "`7" + visit.player.name + "`7 got WHACKED by the Treasurer in Gravenholt.");
   io.more_pause();
   io.write_line("He jams his sword into your gut and twists.  Clutching your belly, you");

@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "data/player_file.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 
 namespace mox {
 
@@ -34,8 +35,21 @@ std::string mail_message_lines(const Text& sender, const Text& text) {
   return lines;
 }
 
-void post_news(const std::string& host_dir, const Text& text) {
-  append_to_file(find_existing(host_dir + "lognow.txt"), news_item_lines(text), false);
+namespace {
+
+// An append is atomic on one machine only: on a network share two machines'
+// appends can land at one offset. The lock is named after the plain name, so
+// nodes agree on it whatever case the file arrived in.
+void append_under_lock(const std::string& path, std::string_view bytes, bool create,
+                       Clock& clock) {
+  FileLock lock(path, clock);
+  append_to_file(find_existing(path), bytes, create);
+}
+
+}  // namespace
+
+void post_news(const std::string& host_dir, Clock& clock, const Text& text) {
+  append_under_lock(host_dir + "lognow.txt", news_item_lines(text), false, clock);
 }
 
 void send_mail(const std::string& host_dir, const std::string& player_file, Clock& clock,
@@ -48,7 +62,7 @@ void send_mail(const std::string& host_dir, const std::string& player_file, Cloc
                        "mail to " + recipient.str() + ": not in " + player_file);
   }
   const std::string mailbox = host_dir + "mail" + int_to_text(index).str() + ".dat";
-  append_to_file(find_existing(mailbox), mail_message_lines(sender, text), true);
+  append_under_lock(mailbox, mail_message_lines(sender, text), true, clock);
 }
 
 }  // namespace mox

@@ -1,6 +1,8 @@
 // The host's daily news (lognow.txt) and the players' mailboxes (mail<N>.dat).
-// The module only appends; each item or message goes out in one write, so
-// items of two nodes never mix line by line.
+// The module only appends; each item or message goes out in one write, under
+// the file's lock (lognow.txX, mail<N>.daX) and closed before the lock goes,
+// so items of two nodes never mix or overwrite each other, also when the
+// nodes run on several machines sharing the board over a network.
 #pragma once
 
 #include <string>
@@ -18,7 +20,7 @@ std::string news_item_lines(const Text& text);
 std::string mail_message_lines(const Text& sender, const Text& text);
 
 // Appends an item to host_dir + "lognow.txt", which the host must have created.
-void post_news(const std::string& host_dir, const Text& text);
+void post_news(const std::string& host_dir, Clock& clock, const Text& text);
 
 // Appends a message to the mailbox of the player named `recipient`, creating
 // the mailbox when it does not exist yet.

@@ -173,6 +173,10 @@ void append_to_file(const std::string& path, std::string_view bytes, bool create
   if (fd < 0) fail_file_operation(errno, "open", path);
   FdCloser closer{fd};
   write_all(fd, bytes, path);
+  // On a network share the close is when the bytes reach the server, and
+  // where a failure to write them shows.
+  closer.fd = -1;
+  if (::close(fd) != 0) fail_file_operation(errno, "write", path);
 }
 
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes) {

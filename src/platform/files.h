@@ -55,8 +55,9 @@ std::string read_whole_file(const std::string& path);
 // (Ctrl-Z) ends the text.
 std::vector<std::string> read_text_lines(const std::string& path);
 
-// Appends `bytes` in one write, so lines of two nodes never mix inside a call.
-// The file must exist unless `create` is set.
+// Appends `bytes` in one write, so lines of two nodes never mix inside a call,
+// and closes the file, reporting what the close reports. The file must exist
+// unless `create` is set.
 void append_to_file(const std::string& path, std::string_view bytes, bool create);
 
 // Replaces the file whole: the new content is written to `temp_path` (in the
