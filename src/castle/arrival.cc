@@ -76,7 +76,8 @@ void detention(Visit& visit) {
   TextOps& io = visit.io;
   PlayerRecord& p = visit.player;
   io.clear_screen();
-  post_news(visit.host_dir, visit.clock, "`7" + p.name + "`7 was detained for questioning about a murder.");
+  post_news(visit.host_dir, visit.clock,
+            "`7" + p.name + "`7 was detained for questioning about a murder.");
   io.write_line("As you near the castle, the Captain of the Watch appears with a ");
   io.write_line("troop of men and takes you to the Donjon to question you.");
   io.more_pause();

@@ -130,8 +130,9 @@ void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
   mail_victim(visit, victim,
               "`0" + visit.player.name + "`2 paid the Royal Assassin to change your sex!");
   const char* potion = changed->sex == PlayerRecord::kFemale ? "femininity" : "masculinity";
-  post_news(visit.host_dir, visit.clock, Text("`4The Royal Assassin used a potion of ") + potion + " on `0" +
-                                victim.name.view() + "`4.");
+  post_news(visit.host_dir, visit.clock,
+            Text("`4The Royal Assassin used a potion of ") + potion + " on `0" +
+                victim.name.view() + "`4.");
 }
 
 void disfigure(Visit& visit, const PlayerRecord& victim, int64_t price) {

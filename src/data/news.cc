@@ -40,8 +40,7 @@ namespace {
 // An append is atomic on one machine only: on a network share two machines'
 // appends can land at one offset. The lock is named after the plain name, so
 // nodes agree on it whatever case the file arrived in.
-void append_under_lock(const std::string& path, std::string_view bytes, bool create,
-                       Clock& clock) {
+void append_under_lock(const std::string& path, std::string_view bytes, bool create, Clock& clock) {
   FileLock lock(path, clock);
   append_to_file(find_existing(path), bytes, create);
 }

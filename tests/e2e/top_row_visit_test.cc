@@ -40,6 +40,7 @@ bool is_title(const std::string& row) {
 class ClearWatcher {
  public:
   void feed(const std::string& stream) {
+    if (awaiting_first_line_ && !take_first_line(stream)) return;
     while (fed_ < stream.size()) {
       const std::size_t clear = stream.find(kClear, fed_);
       if (clear == std::string::npos) {
@@ -64,10 +65,8 @@ class ClearWatcher {
       }
       feed_to(stream, text);
       clears.push_back({model_.row, model_.column});
-      const std::size_t line_end = stream.find("\r\n", text);
-      if (line_end == std::string::npos) continue;
-      feed_to(stream, line_end);
-      if (model_.row == 1) first_rows.push_back(model_.row_text(1));
+      awaiting_first_line_ = true;
+      if (!take_first_line(stream)) return;
     }
   }
   // The prompt the program waits at: the cursor's row, or the row above it
@@ -85,12 +84,23 @@ class ClearWatcher {
 
  private:
   static constexpr std::string_view kClear = "\x1b[2J";
+  // The first row after a clear, once its line has come whole; false while
+  // the rest of it is still on its way.
+  bool take_first_line(const std::string& stream) {
+    const std::size_t line_end = stream.find("\r\n", fed_);
+    if (line_end == std::string::npos) return false;
+    feed_to(stream, line_end);
+    if (model_.row == 1) first_rows.push_back(model_.row_text(1));
+    awaiting_first_line_ = false;
+    return true;
+  }
   void feed_to(const std::string& stream, std::size_t end) {
     if (end > fed_) model_.feed(std::string_view(stream).substr(fed_, end - fed_));
     fed_ = std::max(fed_, end);
   }
   testing::TerminalModel model_{80, 25};
   std::size_t fed_ = 0;
+  bool awaiting_first_line_ = false;
 };
 
 TEST(TopRowVisitTest, EveryScreenOfEveryPlaceStartsOnTheTopRow) {
