@@ -4,6 +4,8 @@
 #include "base/numbers.h"
 #include "castle/castle.h"
 #include "data/news.h"
+#include "data/player_file.h"
+#include "data/visitor_file.h"
 #include "screens/section.h"
 #include "text/spoken.h"
 
@@ -25,7 +27,19 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
   throw VisitEnded{EndReason::kDead};
 }
 
-[[noreturn]] void carry_out_contract(Visit& visit) {
+// The contract carried out is the one taken out of mox.pd here, and the
+// death it brings is in player.dat and the news before a word is shown: a
+// caller who hangs up during the scene is dead all the same, and a contract
+// another node places from now on waits for the next arrival, whatever its text.
+void carry_out_contract(Visit& visit) {
+  const Text contract = take_contract(visit.visitor_file(), visit.player.name, visit.clock);
+  visit.visitor.assassin_message = Text();
+  if (contract.empty()) return;  // mox.pd replaced meanwhile: no contract is left
+  visit.player.dead = PlayerRecord::kDead;
+  visit.player.hit_points = -1;
+  rewrite_player(visit.player_file, visit.player, visit.clock);
+  post_news(visit.host_dir, visit.clock, visit.player.name + "`4 died in a freak accident 2-day.");
+
   TextOps& io = visit.io;
   io.write_line("As you follow the road toward the castle, something stings your neck.");
   io.write_line("You hear the soft puff of a blowgun somewhere in the brush, and the");
@@ -37,7 +51,7 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
   io.write_line("long knife slowly in the flames.");
   io.write_line("Hearing you stir, the figure looks up.  The eyes beneath the hood are");
   io.write_line("stone cold.");
-  if (visit.visitor.assassin_message == kContractWithoutMessage) {
+  if (contract == kContractWithoutMessage) {
     io.write_line(spoken("M`8y employer left no message for you to be given`9.", kAssassin));
     io.more_pause();
   } else {
@@ -45,7 +59,7 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
     io.write_line();
     io.write_line(spoken("I`8 have been bid to tell you the following`9:", kAssassin));
     io.more_pause();
-    io.write_line(visit.visitor.assassin_message);
+    io.write_line(contract);
     io.more_pause();
   }
   io.write_line(
@@ -53,10 +67,6 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
   io.more_pause();
   io.write_line("Those are the last words you hear.");
   io.more_pause();
-  visit.visitor.assassin_message = Text();
-  visit.player.dead = PlayerRecord::kDead;
-  visit.player.hit_points = -1;
-  post_news(visit.host_dir, visit.clock, visit.player.name + "`4 died in a freak accident 2-day.");
   throw VisitEnded{EndReason::kDead};
 }
 

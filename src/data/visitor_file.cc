@@ -96,23 +96,35 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
 }
 
 void save_visitor_record(const std::string& path, const VisitorRecord& record,
-                         std::optional<uint64_t> offset, const Text& contract_at_load,
-                         Clock& clock) {
+                         std::optional<uint64_t> offset, Clock& clock) {
   const std::string found_path = find_existing(path);
   std::optional<FileLock> lock(std::in_place, path, clock);
   RecordFile file(found_path, RecordFile::Mode::kReadWriteCreate);
   VisitorRecord to_write = record;
   auto stored = record_at(file, offset, record.name);
   if (!stored) stored = find_by_exact_name(file, record.name);
-  if (stored && stored->record.assassin_message != contract_at_load) {
-    to_write.assassin_message = stored->record.assassin_message;
-  }
+  if (stored) to_write.assassin_message = stored->record.assassin_message;
   // A record that vanished (mox.pd replaced during the visit) is written anew
   // rather than losing the visit.
   write_record(file, stored ? stored->offset : file.size(), to_write);
   file.close();
   lock.reset();
   sync_file(found_path);
+}
+
+Text take_contract(const std::string& path, const Text& name, Clock& clock) {
+  const std::string found_path = find_existing(path);
+  std::optional<FileLock> lock(std::in_place, path, clock);
+  RecordFile file(found_path, RecordFile::Mode::kReadWrite);
+  auto found = find_by_exact_name(file, name);
+  if (!found || found->record.assassin_message.empty()) return Text();
+  const Text contract = found->record.assassin_message;
+  found->record.assassin_message = Text();
+  write_record(file, found->offset, found->record);
+  file.close();
+  lock.reset();
+  sync_file(found_path);
+  return contract;
 }
 
 bool visitor_exists(const std::string& path, std::string_view name, Clock& clock) {

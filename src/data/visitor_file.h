@@ -37,12 +37,16 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
 void start_new_day(VisitorRecord& record, Date today);
 
 // Writes the caller's record back in place: at `offset` if it still holds the
-// caller, wherever the name is otherwise, at the end if it vanished. A
-// contract another node placed meanwhile (one that differs from
-// `contract_at_load`) is kept.
+// caller, wherever the name is otherwise, at the end if it vanished. The
+// contract stays as stored: contracts are placed (store_contract) and taken
+// (take_contract) in the file alone, so one placed during the visit is kept
+// whatever its text.
 void save_visitor_record(const std::string& path, const VisitorRecord& record,
-                         std::optional<uint64_t> offset, const Text& contract_at_load,
-                         Clock& clock);
+                         std::optional<uint64_t> offset, Clock& clock);
+
+// Takes the contract out of the record of `name` (exact name) and answers
+// it; empty when the record holds none or is not there.
+Text take_contract(const std::string& path, const Text& name, Clock& clock);
 
 // Whether mox.pd holds a record for `name` (case of a-z ignored): only a
 // player who has been to the castle can have a contract waiting there.

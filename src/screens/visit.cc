@@ -7,7 +7,6 @@ void load_visitor(Visit& visit) {
       load_visitor_record(visit.visitor_file(), visit.player.name, visit.clock);
   visit.visitor = loaded.record;
   visit.visitor_offset = loaded.offset;
-  visit.contract_at_load = loaded.record.assassin_message;
   switch (loaded.arrival) {
     case LoadedVisitor::Arrival::kFirstVisit:
       visit.road_event_due = visit.random(10) == 9;
@@ -24,8 +23,7 @@ void load_visitor(Visit& visit) {
 }
 
 void save_visitor(Visit& visit) {
-  save_visitor_record(visit.visitor_file(), visit.visitor, visit.visitor_offset,
-                      visit.contract_at_load, visit.clock);
+  save_visitor_record(visit.visitor_file(), visit.visitor, visit.visitor_offset, visit.clock);
 }
 
 }  // namespace mox

@@ -34,9 +34,6 @@ struct Visit {
 
   PlayerRecord player;
   VisitorRecord visitor;
-  // The contract the caller's module record held when the visit began; a
-  // different one found at the end was placed by another node meanwhile.
-  Text contract_at_load;
   // Where the caller's module record stood in mox.pd when it was loaded, so
   // the save finds it again without reading the whole file.
   std::optional<uint64_t> visitor_offset;
@@ -59,8 +56,7 @@ struct Visit {
 // road_event_due, and day_rolled_over on a new day.
 void load_visitor(Visit& visit);
 
-// Writes the caller's record back in place, keeping a contract another node
-// placed on the caller during the visit.
+// Writes the caller's record back in place; its contract stays as stored.
 void save_visitor(Visit& visit);
 
 }  // namespace mox

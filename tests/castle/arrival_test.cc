@@ -19,13 +19,18 @@ struct ArrivalTest : testing::VisitFixture {
     load_visitor(visit);
   }
   std::string news() const { return read_file(host_file("lognow.txt")); }
+  // A contract waiting in mox.pd when Alice arrived.
+  void contract_on_arrival(const char* text) {
+    store_contract(module_file("mox.pd"), "Alice", text, clock);
+    visit.visitor.assassin_message = text;
+  }
 };
 
 using Sections = std::vector<std::string>;
 
 TEST_F(ArrivalTest, TheDeadAreSentBackAtOnce) {
   visit.player.dead = PlayerRecord::kDead;
-  visit.visitor.assassin_message = "pending";
+  contract_on_arrival("pending");
   door.minutes = 25;
   // No draw, no key.
   EXPECT_EQ(expect_visit_ends([&] { arrive(visit); }), EndReason::kDead);
@@ -37,7 +42,7 @@ TEST_F(ArrivalTest, TheDeadAreSentBackAtOnce) {
 }
 
 TEST_F(ArrivalTest, AContractWithoutMessageIsCarriedOut) {
-  visit.visitor.assassin_message = "-=-=-=-";
+  contract_on_arrival("-=-=-=-");
   door.type("abcd");
   EXPECT_EQ(expect_visit_ends([&] { arrive(visit); }), EndReason::kDead);
   const std::string shown = door.output();
@@ -56,7 +61,7 @@ TEST_F(ArrivalTest, AContractWithoutMessageIsCarriedOut) {
 }
 
 TEST_F(ArrivalTest, AContractMessageIsReadOutWithItsColours) {
-  visit.visitor.assassin_message = "`4Regards from Bob";
+  contract_on_arrival("`4Regards from Bob");
   door.type("abcde");
   expect_visit_ends([&] { arrive(visit); });
   const std::string shown = visible(door.output());
@@ -67,6 +72,29 @@ TEST_F(ArrivalTest, AContractMessageIsReadOutWithItsColours) {
       << shown;
   EXPECT_THAT(door.output(), testing::HasSubstr("\x1b[0;31mRegards from Bob"));
   EXPECT_EQ(door.keys_left(), 0u);
+}
+
+// The usual case: two contracts without a message. The one placed while the
+// victim dies to the first waits for his next arrival.
+TEST_F(ArrivalTest, AContractPlacedDuringTheVisitSurvivesWhateverItsText) {
+  contract_on_arrival("-=-=-=-");
+  door.type("abcd");
+  door.on_key = [&, keys = 0]() mutable {
+    if (++keys == 1) store_contract(module_file("mox.pd"), "alice", "-=-=-=-", clock);
+  };
+  EXPECT_EQ(expect_visit_ends([&] { arrive(visit); }), EndReason::kDead);
+  EXPECT_EQ(stored_visitors()[0].assassin_message, "-=-=-=-");
+}
+
+// The death is written before the scene is shown: hanging up during it
+// neither saves the victim nor leaves the contract for another try.
+TEST_F(ArrivalTest, HangingUpDuringTheContractsSceneDoesNotEscapeIt) {
+  contract_on_arrival("Sleep well");
+  door.type("a");  // the line drops at the second pause
+  EXPECT_THROW(arrive(visit), testing::ScriptExhausted);
+  EXPECT_EQ(stored_player("Alice").dead, PlayerRecord::kDead);
+  EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
+  EXPECT_THAT(news(), testing::HasSubstr("Alice`4 died in a freak accident 2-day."));
 }
 
 TEST_F(ArrivalTest, NormalArrivalDrawsThePriceMoodAndShowsAnIntro) {

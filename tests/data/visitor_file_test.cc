@@ -211,14 +211,23 @@ TEST_F(VisitorFileTest, AContractWaitsForTheFilesLockAndSurvivesTheVictimsSave) 
   EXPECT_EQ(stored_visitors()[0].assassin_message, "Sleep well");
 }
 
-TEST_F(VisitorFileTest, AContractCarriedOutIsClearedOnSave) {
+TEST_F(VisitorFileTest, AContractIsTakenOutOfTheFileAndASaveKeepsWhatIsStored) {
   VisitorRecord marked = known("Alice", "08/05/1995", 0);
   marked.assassin_message = "-=-=-=-";
   write_visitors(module_file("mox.pd"), {marked});
   load_visitor(visit);
-  visit.visitor.assassin_message = Text();
+  EXPECT_EQ(take_contract(module_file("mox.pd"), "Alice", clock), "-=-=-=-");
+  EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
+  EXPECT_EQ(take_contract(module_file("mox.pd"), "Alice", clock), "");
+  EXPECT_EQ(take_contract(module_file("mox.pd"), "Nobody", clock), "");
+
+  // The visit still holds the contract it loaded; the file decides.
   save_visitor(visit);
   EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
+  store_contract(module_file("mox.pd"), "Alice", "-=-=-=-", clock);
+  visit.visitor.assassin_message = Text();
+  save_visitor(visit);
+  EXPECT_EQ(stored_visitors()[0].assassin_message, "-=-=-=-");
 }
 
 // mox.pd is read a block of records at a time (RecordScan::kBlockBytes); the

@@ -15,6 +15,7 @@ void ScriptedDoor::add(std::string_view bytes) {
 uint8_t ScriptedDoor::read_key() {
   // The real door sends what it holds before it waits.
   waited_ = true;
+  if (on_key) on_key();
   for (;;) {
     if (keys_.empty()) throw ScriptExhausted("the key script ran out");
     const auto key = static_cast<uint8_t>(keys_.front());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,8 @@ class ScriptedDoor : public Door {
 
   bool local = true;
   bool sysop_key_waiting = false;
+  // Runs at every key wait: another node acting while the caller reads.
+  std::function<void()> on_key;
   int16_t minutes = 30;
   std::string console;
 
