@@ -36,8 +36,13 @@ int64_t disfigurement_price(const PlayerRecord& victim, int16_t mood) {
   return by_level(victim.level, 25000, 50000, 100000) + int64_t{mood} * 50;
 }
 
+// Called right after the deed: the price reaches player.dat with it, so a
+// caller who hangs up at the next pause has paid all the same.
 void pay(Visit& visit, int64_t price) {
   visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
+  const int32_t gold = visit.player.gold;
+  update_player(visit.player_file, visit.player.name, visit.clock,
+                [gold](PlayerRecord& payer) { payer.gold = gold; });
 }
 
 // Makes a change to the victim's record as it stands in the player file now.

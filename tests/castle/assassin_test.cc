@@ -206,6 +206,8 @@ TEST_F(AssassinTest, AnInsultCostsTheVictimACharmAndGoesToTheNews) {
     EXPECT_EQ(door.keys_left(), 0u);
     EXPECT_EQ(random.left(), 0u);
     EXPECT_EQ(visit.player.gold, 0);
+    // Paid in player.dat with the deed, before the visit ends.
+    EXPECT_EQ(stored_player("Alice").gold, 0);
     PlayerRecord expected = before;
     expected.charm = c.charm_after;
     EXPECT_EQ(bob().encode(), expected.encode());
@@ -260,6 +262,7 @@ TEST_F(AssassinTest, AContractWaitsInTheVictimsRecord) {
     visit_shadows(visit);
     EXPECT_EQ(door.keys_left(), 0u);
     EXPECT_EQ(visit.player.gold, 100);
+    EXPECT_EQ(stored_player("Alice").gold, 100);
     // Each contract replaces the one before; nothing else in the record changes.
     VisitorRecord expected = before;
     expected.assassin_message = c.contract;
