@@ -82,8 +82,8 @@ else
 endif
 
 # The short form over two mounts (SHARE=model by default, or sshfs): 8 nodes
-# x 10 visits, 30 kills, each prompt dropped once. Not yet part of make test:
-# it fails while records are flushed after their lock is let go.
+# x 10 visits, 30 kills, each prompt dropped once, about 90 s. Not yet part
+# of make test or .ci/run: to be added once the program passes it.
 stress-share: build
 	$(SHARE_SCRIPT) build --nodes 8 --visits 10 --kills 30 --one-drop-per-prompt
 
