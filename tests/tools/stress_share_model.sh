@@ -58,5 +58,5 @@ for mount in a b; do
     exit 1
   fi
 done
-echo "stress share: two mounts of one folder through mox-nfs-model ${model_options[*]}"
+echo "stress share: two mounts of one folder through mox-nfs-model${model_options[*]:+ ${model_options[*]}}"
 run_stress "$build" "$source_dir" "$work/tmp" "$work/a" "$work/b" "$@"
