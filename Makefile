@@ -2,7 +2,7 @@
 # and one under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test layers test-plain test-sanitized demo bench stress fuzz clean format format-check install
+.PHONY: all build test layers test-plain test-sanitized demo bench stress stress-share fuzz clean format format-check install
 
 all: build
 
@@ -63,12 +63,29 @@ install:
 	tools/install.sh $(INSTALL_BUILD)/mox doc/mox.1 module "$(MODULE_DIR)"
 
 # The real program under load and faults: many nodes at once, kill -9 at
-# random moments, the line dropped at every prompt (tools/stress).
+# random moments, the line dropped at every prompt (tools/stress). With
+# SHARE=model or SHARE=sshfs the board is one folder mounted twice, odd nodes
+# through one mount and even nodes through the other, as nodes on two
+# machines share a board's folder: through the share model (tools/nfs_model,
+# SHARE_MODEL_OPTIONS handed to it) or through sshfs from an sshd of its own
+# on 127.0.0.1 (SSHFS_OPTIONS replacing the mount options).
 NODES ?= 16
 VISITS ?= 30
 KILLS ?= 300
+SHARE ?=
+SHARE_SCRIPT = tests/tools/stress_share_$(or $(SHARE),model).sh
 stress: build
+ifeq ($(SHARE),)
 	build/mox-stress --mox build/mox --source . --nodes $(NODES) --visits $(VISITS) --kills $(KILLS)
+else
+	$(SHARE_SCRIPT) build --nodes $(NODES) --visits $(VISITS) --kills $(KILLS)
+endif
+
+# The short form over two mounts (SHARE=model by default, or sshfs): 8 nodes
+# x 10 visits, 30 kills, each prompt dropped once, about 90 s. Not yet part
+# of make test or .ci/run: to be added once the program passes it.
+stress-share: build
+	$(SHARE_SCRIPT) build --nodes 8 --visits 10 --kills 30 --one-drop-per-prompt
 
 # Coverage-guided fuzzing of every reader of outside input (clang's libFuzzer
 # with ASan and UBSan); FUZZ_SECONDS per target.

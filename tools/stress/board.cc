@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 #include "data/visitor_record.h"
 
@@ -94,9 +96,22 @@ PlayerRecord make_player(const std::string& name) {
 }
 
 Board::Board(const std::string& source_dir, const std::vector<std::string>& players,
-             const std::vector<std::string>& node_player) {
-  char pattern[] = "/tmp/mox-stress-XXXXXX";
-  root_ = ::mkdtemp(pattern);
+             const std::vector<std::string>& node_player, const std::vector<std::string>& mounts) {
+  const std::string scratch = fs::temp_directory_path().string();  // TMPDIR or /tmp
+  std::string pattern = (mounts.empty() ? scratch : mounts[0]) + "/mox-stress-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mox-stress: cannot make a folder like " + pattern);
+  }
+  root_ = pattern;
+  std::string local = scratch + "/mox-stress-log-XXXXXX";
+  if (::mkdtemp(local.data()) == nullptr) {
+    throw std::runtime_error("mox-stress: cannot make a folder like " + local);
+  }
+  local_ = local;
+  const std::string folder = root_.substr(root_.rfind('/'));
+  for (const std::string& mount : mounts)
+    node_roots_.push_back(mount + folder);
+  if (node_roots_.empty()) node_roots_.push_back(root_);
   host_ = root_ + "/host/";
   module_ = root_ + "/module";
   fs::create_directories(host_);
@@ -124,6 +139,15 @@ Board::Board(const std::string& source_dir, const std::vector<std::string>& play
 Board::~Board() {
   std::error_code ignored;
   fs::remove_all(root_, ignored);
+  fs::remove_all(local_, ignored);
+}
+
+std::string Board::host_for(int node) const {
+  return node_roots_[static_cast<std::size_t>(node - 1) % node_roots_.size()] + "/host/";
+}
+
+std::string Board::module_for(int node) const {
+  return node_roots_[static_cast<std::size_t>(node - 1) % node_roots_.size()] + "/module";
 }
 
 PlayerRecord Board::original(const std::string& name) const {
@@ -224,6 +248,22 @@ std::vector<std::string> news_items(const Board& board, std::string* problem) {
     items.push_back(lines[i].substr(4));
   }
   return items;
+}
+
+std::vector<std::string> logged_failures(const Board& board, std::size_t at_most) {
+  std::vector<std::string> failures;
+  std::size_t more = 0;
+  std::istringstream log(read_file(board.log()));
+  for (std::string line; std::getline(log, line);) {
+    if (line.find(" failed: ") == std::string::npos) continue;
+    if (failures.size() < at_most) {
+      failures.push_back("logged: " + line);
+    } else {
+      ++more;
+    }
+  }
+  if (more > 0) failures.push_back("logged: " + std::to_string(more) + " failures more");
+  return failures;
 }
 
 std::vector<std::string> leftovers(const Board& board) {

@@ -1,6 +1,8 @@
 // The board the stress runs play on: a host directory (player.dat, the news,
 // each node's node and drop files) and a module directory, in a scratch
-// folder, and the checks of what the visits leave in them.
+// folder, and the checks of what the visits leave in them. The folder may be
+// reached through several mounts of one share, as nodes on several machines
+// reach it: node N then plays through mount (N - 1) mod the number of mounts.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +17,24 @@ namespace mox::stress {
 class Board {
  public:
   // `players` are the characters of player.dat, in order; every node from 1
-  // to `nodes` gets its drop file naming `node_player[node - 1]`.
+  // to `nodes` gets its drop file naming `node_player[node - 1]`. With
+  // `mounts` (folders that all show one share) the board is made in the
+  // share, through the first; without, in TMPDIR (or /tmp). The visit log
+  // is kept in TMPDIR.
   Board(const std::string& source_dir, const std::vector<std::string>& players,
-        const std::vector<std::string>& node_player);
+        const std::vector<std::string>& node_player, const std::vector<std::string>& mounts = {});
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
+  // As the checks read them (through the first mount).
   const std::string& host() const { return host_; }  // ends in "/"
   const std::string& module() const { return module_; }
+  // The visit log all nodes write, outside the share.
+  std::string log() const { return local_ + "/visits.log"; }
+  // As node `node` reaches them.
+  std::string host_for(int node) const;
+  std::string module_for(int node) const;
 
   // The character as it was first written.
   PlayerRecord original(const std::string& name) const;
@@ -34,7 +45,8 @@ class Board {
   std::map<std::string, std::string> files() const;
 
  private:
-  std::string root_, host_, module_;
+  std::string root_, host_, module_, local_;
+  std::vector<std::string> node_roots_;  // the board's folder through each mount
   std::vector<PlayerRecord> originals_;
   std::map<int, std::string> drop_files_;
 };
@@ -50,6 +62,10 @@ PlayerRecord make_player(const std::string& name);
 // every info.N whole (the drop file with only its minutes changed), the news
 // made of whole items only.
 std::vector<std::string> check_whole_files(const Board& board, int nodes);
+// The visit log's lines for failed file operations (each names the node, the
+// operation, the path and the error), the first `at_most` of them and a
+// count of the rest.
+std::vector<std::string> logged_failures(const Board& board, std::size_t at_most);
 // Files that are neither the board's own nor the module's: locks and
 // temporary copies left behind.
 std::vector<std::string> leftovers(const Board& board);

@@ -91,6 +91,11 @@ void Caller::start() {
     ::setenv("MOX_PORT1", "fd:3", 1);
     ::setenv("MOX_SEED", seed.c_str(), 1);
     ::unsetenv("MOX_CONSOLE");
+    if (log_path.empty()) {
+      ::unsetenv("MOX_LOG");
+    } else {
+      ::setenv("MOX_LOG", log_path.c_str(), 1);
+    }
     ::execl(mox_.c_str(), mox_.c_str(), node.c_str(), host_.c_str(), module_.c_str(), nullptr);
     ::_exit(127);
   }

@@ -58,6 +58,7 @@ class Caller {
   bool line_prompt() const { return at_line_prompt_; }
 
   VisitPlan plan;
+  std::string log_path;  // the program's visit log (MOX_LOG); none when empty
   // What the visit did, as the caller saw it.
   bool deposited = false, bought = false, smitten = false;
   int32_t price_paid = 0;

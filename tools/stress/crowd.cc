@@ -32,7 +32,7 @@ bool crowd_part(const Settings& s) {
   }
   players.push_back("Shared One");
   players.push_back("Bystander");
-  Board board(s.source, players, node_player);
+  Board board(s.source, players, node_player, s.mounts);
 
   std::map<std::string, Sums> sums;
   std::vector<std::string> problems;
@@ -45,8 +45,7 @@ bool crowd_part(const Settings& s) {
       plan.deposit = 2 + (node * 31 + round * 7) % 97;
       plan.buy = (node + round) % 2 == 0;
       plan.smite = (node + round) % 5 == 0;
-      callers.push_back(std::make_unique<Caller>(s.mox, board.host(), board.module(), node, plan,
-                                                 s.seed * 1'000'003 + round * 131 + node));
+      callers.push_back(caller_on(s, board, node, plan, s.seed * 1'000'003 + round * 131 + node));
     }
     if (!run_visits(callers, RunOptions{})) ++over_time;
     for (int node = 1; node <= s.nodes; ++node) {
@@ -119,6 +118,8 @@ bool crowd_part(const Settings& s) {
   if (exits_zero != visits) {
     problems.push_back(std::to_string(visits - exits_zero) + " visits did not exit with 0");
   }
+  for (const std::string& f : logged_failures(board, 5))
+    problems.push_back(f);
 
   std::printf(
       "stress crowd: %d nodes x %d visits = %d visits (%d nodes on their own character, %d "

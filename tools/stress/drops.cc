@@ -49,8 +49,7 @@ int wait_for_exit(pid_t pid, Clock::time_point until) {
 
 Outcome drop_at(const Settings& s, Board& board, int prompt, bool mid_line, Drop drop) {
   std::vector<std::unique_ptr<Caller>> one;
-  one.push_back(
-      std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, kPlan, s.seed + 77));
+  one.push_back(caller_on(s, board, 1, kPlan, s.seed + 77));
   Caller& c = *one[0];
   c.stop_at(prompt, mid_line);
   Outcome out;
@@ -87,14 +86,13 @@ Outcome drop_at(const Settings& s, Board& board, int prompt, bool mid_line, Drop
 }  // namespace
 
 bool drop_part(const Settings& s) {
-  Board board(s.source, {"Dropped"}, {"Dropped"});
+  Board board(s.source, {"Dropped"}, {"Dropped"}, s.mounts);
   std::vector<std::string> problems;
   // A whole visit first, for the number of prompts before its last key.
   int prompts = 0;
   {
     std::vector<std::unique_ptr<Caller>> one;
-    one.push_back(
-        std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, kPlan, s.seed + 77));
+    one.push_back(caller_on(s, board, 1, kPlan, s.seed + 77));
     run_visits(one, RunOptions{});
     prompts = one[0]->prompts();
     if (one[0]->exit_code != 0 || one[0]->lost()) problems.push_back("the whole visit failed");

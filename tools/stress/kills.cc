@@ -54,15 +54,14 @@ bool kill_part(const Settings& s) {
   std::vector<std::string> names, problems;
   for (int node = 1; node <= kNodes; ++node)
     names.push_back("Killed " + std::to_string(node));
-  Board board(s.source, names, names);
+  Board board(s.source, names, names, s.mounts);
   std::mt19937_64 random(s.seed);
 
   // A whole visit first, for how long one lasts.
   long visit_ms = 3000, end_ms = 30;
   {
     std::vector<std::unique_ptr<Caller>> one;
-    one.push_back(
-        std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, plan_for(1, 0), s.seed));
+    one.push_back(caller_on(s, board, 1, plan_for(1, 0), s.seed));
     run_visits(one, RunOptions{});
     if (one[0]->exit_code != 0) problems.push_back("the first whole visit failed");
     visit_ms = ms_between(one[0]->started_at, one[0]->ended_at);
@@ -82,8 +81,8 @@ bool kill_part(const Settings& s) {
       const long range = at_end[i] ? end_ms : visit_ms;
       kill_after[i] =
           std::chrono::microseconds(std::uniform_int_distribution<long>(0, range * 1000)(random));
-      callers.push_back(std::make_unique<Caller>(s.mox, board.host(), board.module(), i + 1,
-                                                 plan_for(i + 1, batch), s.seed + batch * 10 + i));
+      callers.push_back(
+          caller_on(s, board, i + 1, plan_for(i + 1, batch), s.seed + batch * 10 + i));
     }
     RunOptions options;
     options.on_pass = [&](std::vector<std::unique_ptr<Caller>>& cs) {
@@ -123,8 +122,7 @@ bool kill_part(const Settings& s) {
     ++recovery_runs;
     std::vector<std::unique_ptr<Caller>> next;
     // The same visit as the first whole one, so its length compares.
-    next.push_back(
-        std::make_unique<Caller>(s.mox, board.host(), board.module(), 1, plan_for(1, 0), s.seed));
+    next.push_back(caller_on(s, board, 1, plan_for(1, 0), s.seed));
     run_visits(next, RunOptions{});
     const Caller& c = *next[0];
     // The lock may be met at the start of the visit or at its end: the
@@ -145,8 +143,7 @@ bool kill_part(const Settings& s) {
   // temporary copy of a drop file) is gone afterwards.
   std::vector<std::unique_ptr<Caller>> last;
   for (int node = 1; node <= kNodes; ++node)
-    last.push_back(std::make_unique<Caller>(s.mox, board.host(), board.module(), node,
-                                            plan_for(node, 0), s.seed + node));
+    last.push_back(caller_on(s, board, node, plan_for(node, 0), s.seed + node));
   run_visits(last, RunOptions{});
   for (const auto& c : last)
     if (c->exit_code != 0) problems.push_back("a visit after the kills failed");
@@ -155,6 +152,8 @@ bool kill_part(const Settings& s) {
   const std::vector<std::string> left = leftovers(board);
   for (const std::string& l : left)
     problems.push_back(l + " left behind");
+  for (const std::string& f : logged_failures(board, 5))
+    problems.push_back(f);
 
   std::printf(
       "stress kills: %d kill -9 (%d inside the end of a visit, %d came after the program had "

@@ -2,7 +2,9 @@
 // whether nothing was lost.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mox::stress {
 
@@ -14,6 +16,9 @@ struct Settings {
   int kills = 300;
   bool every_drop = true;  // each way of dropping the line at each prompt; else one
   uint64_t seed = 1;
+  // Folders that all show one share: the board is made there and the nodes
+  // take turns at them (node 1 the first, node 2 the second, ...).
+  std::vector<std::string> mounts;
 };
 
 bool crowd_part(const Settings& settings);

@@ -5,6 +5,14 @@
 
 namespace mox::stress {
 
+std::unique_ptr<Caller> caller_on(const Settings& s, const Board& board, int node, VisitPlan plan,
+                                  uint64_t seed) {
+  auto caller = std::make_unique<Caller>(s.mox, board.host_for(node), board.module_for(node), node,
+                                         plan, seed);
+  caller->log_path = board.log();
+  return caller;
+}
+
 void release_together(std::vector<std::unique_ptr<Caller>>& callers) {
   bool all_parked = true, any_parked = false;
   for (const auto& c : callers) {

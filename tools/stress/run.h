@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "stress/board.h"
 #include "stress/caller.h"
+#include "stress/parts.h"
 
 namespace mox::stress {
 
@@ -21,6 +23,10 @@ struct RunOptions {
 // Starts every caller and runs them to their ends; false on time-out (the
 // programs still running are then killed and their exit codes stay -1).
 bool run_visits(std::vector<std::unique_ptr<Caller>>& callers, const RunOptions& options);
+
+// A caller on node `node` of the board, through that node's mount.
+std::unique_ptr<Caller> caller_on(const Settings& s, const Board& board, int node, VisitPlan plan,
+                                  uint64_t seed);
 
 // Releases the parked callers together once none is still on its way.
 void release_together(std::vector<std::unique_ptr<Caller>>& callers);
