@@ -73,12 +73,21 @@ std::string new_token() {
   return token;
 }
 
-// Takes the lock if nobody holds it; false while somebody does.
-bool try_take(const std::string& path, const std::string& token) {
+enum class Attempt { kTaken, kHeld, kRefused };
+
+// Takes the lock if nobody holds it. A create refused with "permission
+// denied" or "not permitted" while no lock file shows is kRefused, with the
+// error left in errno: a share says that of a lock another machine holds,
+// and a mount that remembers the name as missing does not show the file.
+Attempt try_take(const std::string& path, const std::string& token) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int error = errno;
-    if (error == EEXIST || look_at(path)) return false;
+    if (error == EEXIST || look_at(path)) return Attempt::kHeld;
+    if (error == EACCES || error == EPERM) {
+      errno = error;
+      return Attempt::kRefused;
+    }
     fail_file_operation(error, "create", path);
   }
   // The token is on the server when the lock is: a waiter on another machine
@@ -90,7 +99,7 @@ bool try_take(const std::string& path, const std::string& token) {
     ::unlink(path.c_str());
     fail_file_operation(written ? errno : error, "write", path);
   }
-  return true;
+  return Attempt::kTaken;
 }
 
 // Breaks the lock seen as stale, unless it changed hands since.
@@ -129,8 +138,21 @@ FileLock::FileLock(const std::string& data_file, Clock& clock)
     : lock_path_(lock_name_for(data_file)), token_(new_token()) {
   std::optional<LockSeen> waited_on;
   int64_t wait_began = 0;
+  int64_t refused_since = -1;  // none while no create is refused
   for (;;) {
-    if (try_take(lock_path_, token_)) return;
+    const Attempt attempt = try_take(lock_path_, token_);
+    if (attempt == Attempt::kTaken) return;
+    if (attempt == Attempt::kRefused) {
+      // Refused for as long as a lock is waited for before it is stale: a
+      // real "permission denied" (a folder nobody may write), reported.
+      const int error = errno;
+      const int64_t now = clock.monotonic_ms();
+      if (refused_since < 0) refused_since = now;
+      if (now - refused_since >= kStaleLockMs) fail_file_operation(error, "create", lock_path_);
+      clock.sleep_ms(kPollMs);
+      continue;
+    }
+    refused_since = -1;
     const std::optional<LockSeen> current = look_at(lock_path_);
     if (!current) continue;  // released just now
     if (!waited_on || !(*current == *waited_on)) {

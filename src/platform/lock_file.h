@@ -5,8 +5,11 @@
 // replaced by "X" (player.dat -> player.daX). It is taken with one exclusive
 // create, which the file server decides, so two nodes can never both believe
 // they hold it. An exclusive create that fails while the lock file is there
-// means "held", whatever the error (some shares answer "permission denied");
-// a failure with no lock file there is a real error.
+// means "held", whatever the error (some shares answer "permission denied"
+// or "not permitted"). Those two, refused while no lock file shows (a mount
+// may remember the name as missing), are taken as held for as long as a lock
+// is waited for before it is stale, then reported; any other failure with no
+// lock file there is a real error at once.
 //
 // mox writes a token into each lock it takes (host, process, a random
 // number); the host game's locks are empty. A node that dies while holding a

@@ -266,10 +266,31 @@ std::vector<std::string> logged_failures(const Board& board, std::size_t at_most
   return failures;
 }
 
+namespace {
+
+// sshfs (through libfuse) renames a file deleted while another process on
+// the same mount has it open to .fuse_hidden..., and now and then keeps that
+// name once it is closed: a lock file a waiter was reading as its holder let
+// it go. The mount's, not the program's; counted apart.
+bool mount_stand_in(const std::string& name) {
+  return name.starts_with(".fuse_hidden");
+}
+
+}  // namespace
+
+std::size_t mount_stand_ins(const Board& board) {
+  std::size_t count = 0;
+  for (const std::string& folder : {board.host(), board.module()})
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (mount_stand_in(entry.path().filename().string())) ++count;
+  return count;
+}
+
 std::vector<std::string> leftovers(const Board& board) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(board.host())) {
     const std::string name = entry.path().filename().string();
+    if (mount_stand_in(name)) continue;
     if (name == "player.dat" || name == "lognow.txt" ||
         (name.starts_with("node") && name.ends_with(".dat")) ||
         (name.starts_with("info.") &&
@@ -280,6 +301,7 @@ std::vector<std::string> leftovers(const Board& board) {
   }
   for (const auto& entry : fs::directory_iterator(board.module())) {
     const std::string name = entry.path().filename().string();
+    if (mount_stand_in(name)) continue;
     if (name == "MOX.PHE" || name == "mox.she" || name == "mox.ins" || name == "mox.pd" ||
         name == "mox.fir") {
       continue;

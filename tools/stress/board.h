@@ -69,6 +69,9 @@ std::vector<std::string> logged_failures(const Board& board, std::size_t at_most
 // Files that are neither the board's own nor the module's: locks and
 // temporary copies left behind.
 std::vector<std::string> leftovers(const Board& board);
+// sshfs's .fuse_hidden stand-ins for files deleted while open on its mount,
+// which leftovers does not count.
+std::size_t mount_stand_ins(const Board& board);
 // The news items (their text lines) in order.
 std::vector<std::string> news_items(const Board& board, std::string* problem);
 

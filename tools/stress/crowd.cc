@@ -130,6 +130,8 @@ bool crowd_part(const Settings& s) {
       s.nodes, s.visits, visits, s.nodes - s.nodes / 4, s.nodes / 4, exits_zero, over_time,
       slowest_end_ms, board.players().size(), exact, own, items.size(), smitten_items, smites,
       left.size(), problems.empty() ? "OK" : "FAILED");
+  if (const std::size_t stand_ins = mount_stand_ins(board); stand_ins > 0)
+    std::printf("  %zu .fuse_hidden stand-ins of the mount, not counted\n", stand_ins);
   for (const std::string& p : problems)
     std::printf("  %s\n", p.c_str());
   return problems.empty();
