@@ -74,16 +74,24 @@ VISITS ?= 30
 KILLS ?= 300
 SHARE ?=
 SHARE_SCRIPT = tests/tools/stress_share_$(or $(SHARE),model).sh
+# SANITIZE=1 runs the stress against the ASan/UBSan build of mox: a
+# sanitizer's report ends that visit with an error, which the stress reports.
+SANITIZE ?=
 stress: build
-ifeq ($(SHARE),)
+ifneq ($(SANITIZE),)
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMOX_SANITIZE=ON -DMOX_REQUIRE_GTEST=ON >/dev/null
+	cmake --build build-sanitize -j $(JOBS) --target mox
+	ASAN_OPTIONS=detect_leaks=1 build/mox-stress --mox build-sanitize/mox --source . \
+	  --nodes $(NODES) --visits $(VISITS) --kills $(KILLS)
+else ifeq ($(SHARE),)
 	build/mox-stress --mox build/mox --source . --nodes $(NODES) --visits $(VISITS) --kills $(KILLS)
 else
 	$(SHARE_SCRIPT) build --nodes $(NODES) --visits $(VISITS) --kills $(KILLS)
 endif
 
 # The short form over two mounts (SHARE=model by default, or sshfs): 8 nodes
-# x 10 visits, 30 kills, each prompt dropped once, about 90 s. Not yet part
-# of make test or .ci/run: to be added once the program passes it.
+# x 10 visits, 30 kills, each prompt dropped once, about 90 s; .ci/run runs
+# both.
 stress-share: build
 	$(SHARE_SCRIPT) build --nodes 8 --visits 10 --kills 30 --one-drop-per-prompt
 
