@@ -55,6 +55,8 @@ Report report_at(std::string_view bytes) {
 // The bytes are the beginning of a report that the end cut off: some ending
 // makes them a whole one.
 bool cut_report(std::string_view bytes) {
+  constexpr std::size_t kLongestReport = 14;  // ESC [ 5 digits ; 5 digits R
+  if (bytes.size() >= kLongestReport) return false;
   for (const char* ending : {"R", "1R", ";1R", "1;1R", "[1;1R"}) {
     if (report_at(std::string(bytes) + ending).length ==
         bytes.size() + std::string_view(ending).size())
