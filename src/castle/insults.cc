@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "data/news.h"
 #include "platform/files.h"
+#include "text/typed_text.h"
 
 namespace mox {
 
@@ -40,7 +41,7 @@ void post_insult(Visit& visit, const Text& victim) {
   const int32_t count = insult_count(lines, path);
   // The k-th line after the count line; past the end of the file it is empty.
   const std::size_t k = std::size_t{visit.random(wrap_u16(count))} + 1;
-  const std::string_view chosen = k < lines.size() ? std::string_view(lines[k]) : "";
+  const Text chosen = without_control_bytes(k < lines.size() ? std::string_view(lines[k]) : "");
   post_news(visit.host_dir, visit.clock, insult_line(chosen, victim));
 }
 

@@ -2,6 +2,9 @@
 // the module directory: a first line holding N, the number of templates (the
 // rest of that line is ignored), then one template per line, with colour
 // codes. The first "*" of a template marks where the victim's name goes.
+// The sysop writes the file by hand and every caller reads the news, so a
+// template is cleaned and cut as the fire pit's thoughts are: its control
+// bytes become "." and it is held to 255 characters.
 #pragma once
 
 #include <string_view>

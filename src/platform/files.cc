@@ -157,12 +157,14 @@ std::vector<std::string> read_text_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
-    auto end = content.find('\n', start);
+    auto end = content.find_first_of("\r\n", start);
     if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    lines.push_back(content.substr(start, end - start));
     start = end + 1;
+    if (end < content.size() && content[end] == '\r' && start < content.size() &&
+        content[start] == '\n') {
+      ++start;
+    }
   }
   return lines;
 }

@@ -50,9 +50,10 @@ std::string current_directory();
 // The file's bytes, all of them.
 std::string read_whole_file(const std::string& path);
 
-// The lines of a text file, without their line ends. Lines may end in CR LF or
-// LF; a final line without a line end still counts, and a DOS end-of-file mark
-// (Ctrl-Z) ends the text.
+// The lines of a text file, without their line ends. Lines may end in CR LF,
+// LF or CR alone, as editors on DOS, Unix and old Macs leave them; a final
+// line without a line end still counts, and a DOS end-of-file mark (Ctrl-Z)
+// ends the text.
 std::vector<std::string> read_text_lines(const std::string& path);
 
 // Appends `bytes` in one write, so lines of two nodes never mix inside a call,

@@ -117,6 +117,7 @@ TEST_F(FirePitTest, AThoughtIsSignedAndTheFileKeepsItsLast20Lines) {
       {"more than 20 lines", numbered_lines(25), numbered_lines(25).substr(21)},
       {"no last line end", "a\r\nb", "a\r\nb\r\n"},
       {"Unix line ends", "a\nb\n", "a\r\nb\r\n"},
+      {"old Mac line ends", "a\rb\r", "a\r\nb\r\n"},
       {"a line over 255 characters", std::string(300, 'z') + "\r\nb\r\n",
        std::string(255, 'z') + "\r\nb\r\n"},
       {"control bytes written by hand", "x\x1b[5my\x07\r\n", "x.[5my.\r\n"},

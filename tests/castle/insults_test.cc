@@ -49,6 +49,47 @@ TEST_F(InsultsTest, TheFirstStarTakesTheVictimsName) {
   }
 }
 
+// The sysop edits mox.ins by hand, and every caller reads the news: a
+// template goes out as a thought at the fire pit does, its control bytes
+// shown as "." and the whole line held to 255 characters.
+TEST_F(InsultsTest, TemplatesReachTheNewsCleanedAndCut) {
+  const std::string rule = news_item_lines("").substr(std::string("`.  \r\n").size());
+  const struct {
+    const char* name;
+    std::string file;
+    std::string first_line;  // as it stands in lognow.txt
+  } cases[] = {
+      {"ESC, BEL and NUL", std::string("1\r\n\x1b[2J* \x07rings\0\r\n", 17), "`.  .[2JBob .rings."},
+      {"a tab and DEL", "1\r\n*\tis\x7f\r\n", "`.  Bob.is."},
+      {"300 characters, the star first", "1\r\n*" + std::string(299, 'z') + "\r\n",
+       "`.  Bob" + std::string(248, 'z')},
+      {"300 characters, the star past 255", "1\r\n" + std::string(280, 'z') + "*\r\n",
+       "`.  " + std::string(251, 'z')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(host_file("lognow.txt"), "");
+    write_file(module_file("mox.ins"), c.file);
+    random.then(1, 0);
+    post_insult(visit, "Bob");
+    EXPECT_EQ(news(), c.first_line + "\r\n" + rule);
+  }
+}
+
+// Line ends as the other module files take them: CR LF, LF or CR alone.
+TEST_F(InsultsTest, AnyLineEndsDivideTheTemplates) {
+  const char* const files[] = {"3\r\na *\r\nb *\r\nc *\r\n", "3\na *\nb *\nc *\n",
+                               "3\ra *\rb *\rc *\r", "3\ra *\r\nb *\nc *"};
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    write_file(host_file("lognow.txt"), "");
+    write_file(module_file("mox.ins"), file);
+    random.then(3, 1);
+    post_insult(visit, "Bob");
+    EXPECT_EQ(news(), news_item_lines("b Bob"));
+  }
+}
+
 TEST_F(InsultsTest, ABrokenOrMissingFileEndsTheVisitWithItsError) {
   const struct {
     const char* file;  // nullptr: no file at all
