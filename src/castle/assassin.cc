@@ -37,22 +37,37 @@ int64_t disfigurement_price(const PlayerRecord& victim, int16_t mood) {
 }
 
 // Called right after the deed: the price reaches player.dat with it, so a
-// caller who hangs up at the next pause has paid all the same.
+// caller who hangs up at the next pause has paid all the same. Only the price
+// is taken from the stored purse: whatever else the visit has done to the
+// purse so far (finds, deposits) is saved at the end of the visit or not at all.
 void pay(Visit& visit, int64_t price) {
   visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
-  const int32_t gold = visit.player.gold;
-  update_player(visit.player_file, visit.player.name, visit.clock,
-                [gold](PlayerRecord& payer) { payer.gold = gold; });
+  update_player(visit.player_file, visit.player.name, visit.clock, [price](PlayerRecord& payer) {
+    payer.gold = saturate32(int64_t{payer.gold} - price);
+  });
 }
 
 // Makes a change to the victim's record as it stands in the player file now.
 // When the caller is his own victim the change goes into the visit's record
 // as well, which the end of the visit writes over the stored one. Returns the
-// victim as changed; nothing when the record has gone from the file.
+// victim as changed; nothing when the record has gone from the file, or when
+// the victim has come into the game since the search: the end of his own
+// visit would write over the change, so he is refused as the search refuses him.
 std::optional<PlayerRecord> change_victim(Visit& visit, const PlayerRecord& victim,
                                           void (*change)(PlayerRecord&)) {
+  bool busy = false;
   std::optional<PlayerRecord> changed =
-      update_player(visit.player_file, victim.name, visit.clock, change);
+      update_player(visit.player_file, victim.name, visit.clock, [&](PlayerRecord& stored) {
+        if (stored.online != 0) {
+          busy = true;
+        } else {
+          change(stored);
+        }
+      });
+  if (busy) {
+    visit.io.write_line(spoken("They're busy right now."));
+    return std::nullopt;
+  }
   if (names_match(victim.name, visit.player.name)) {
     change(visit.player);
     changed = visit.player;

@@ -51,10 +51,16 @@ struct AssassinTest : testing::VisitFixture {
     visit.price_mood = kMood;
   }
 
-  void change_bob(const std::function<void(PlayerRecord&)>& change) {
+  void change_stored(std::size_t index, const std::function<void(PlayerRecord&)>& change) {
     auto players = testing::read_players(visit.player_file);
-    change(players[1]);
+    change(players[index]);
     testing::write_players(visit.player_file, players);
+  }
+  void change_bob(const std::function<void(PlayerRecord&)>& change) { change_stored(1, change); }
+  // The caller's purse, in the visit and in player.dat alike.
+  void give_alice(int32_t gold) {
+    visit.player.gold = gold;
+    change_stored(0, [gold](PlayerRecord& p) { p.gold = gold; });
   }
   PlayerRecord bob() const { return stored_player("Bob"); }
   std::string news() const { return read_file(host_file("lognow.txt")); }
@@ -199,7 +205,7 @@ TEST_F(AssassinTest, AnInsultCostsTheVictimACharmAndGoesToTheNews) {
     std::filesystem::remove(host_file("mail1.dat"));
     change_bob([&](PlayerRecord& p) { p.charm = c.charm; });
     const PlayerRecord before = bob();
-    visit.player.gold = 12007;  // exactly the price at level 3
+    give_alice(12007);  // exactly the price at level 3
     random.then(3, c.draw);
     door.type(std::string("iBob\r") + "y" + c.keys + "kkkk" + "n");
     visit_shadows(visit);
@@ -257,7 +263,7 @@ TEST_F(AssassinTest, AContractWaitsInTheVictimsRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contract);
     door.clear_output();
-    visit.player.gold = 1500800;  // 100 more than the price at level 3
+    give_alice(1500800);  // 100 more than the price at level 3
     door.type(std::string("aBob\r") + "y" + c.keys + "k" + "n");
     visit_shadows(visit);
     EXPECT_EQ(door.keys_left(), 0u);
@@ -417,6 +423,22 @@ TEST_F(AssassinTest, TheVictimIsFoundByWholeOrPartialName) {
   EXPECT_EQ(visit.player.gold, 1000);
 }
 
+TEST_F(AssassinTest, ThePaymentTakesOnlyThePriceFromTheStoredPurse) {
+  // The visit has put 30000 into the treasury, which mox.pd only gets at the
+  // end of the visit: a caller who hangs up after the deed must not lose it.
+  change_stored(0, [](PlayerRecord& p) { p.gold = 50000; });
+  visit.player.gold = 20000;
+  random.then(3, 0);
+  door.type(
+      "iBob\ryn"
+      "kkkk"
+      "n");
+  visit_shadows(visit);
+  EXPECT_EQ(door.keys_left(), 0u);
+  EXPECT_EQ(visit.player.gold, 20000 - 12007);
+  EXPECT_EQ(stored_player("Alice").gold, 50000 - 12007);
+}
+
 // A door that lets another node act just before the caller presses a key.
 class InterruptedDoor : public testing::ScriptedDoor {
  public:
@@ -467,6 +489,45 @@ TEST_F(AssassinTest, TheVictimIsChangedAsHeStandsWhenTheDeedIsDone) {
   expected.charm = 25;
   EXPECT_EQ(bob().encode(), expected.encode());
   EXPECT_EQ(caller.player.gold, 1000000 - 75350);
+}
+
+TEST_F(AssassinTest, AVictimWhoComesIntoTheGameBeforeTheDeedIsRefused) {
+  // His own visit would end by writing his record over the change: the caller
+  // would pay for nothing.
+  for (const char* keys : {"iBob\ryn", "dBob\ry", "cBob\ry"}) {
+    SCOPED_TRACE(keys);
+    change_bob([](PlayerRecord& p) { p.online = 0; });
+    testing::write_file(host_file("lognow.txt"), "");
+    InterruptedDoor slow_door;
+    TextOps slow_io{slow_door, clock};
+    Visit caller{slow_io, random, clock};
+    caller.host_dir = visit.host_dir;
+    caller.module_dir = visit.module_dir;
+    caller.player_file = visit.player_file;
+    caller.player = stored_player("Alice");
+    caller.visitor = visit.visitor;
+    caller.price_mood = kMood;
+    change_stored(0, [](PlayerRecord& p) { p.gold = 1000000; });
+    caller.player.gold = 1000000;
+    random.then(3, 0);
+    slow_door.type(std::string(keys) + "kkkk" + "n");
+    slow_door.when_keys_left = std::string(keys).size();  // at the yes to the offer, the 6th key
+    slow_door.meanwhile = [&] { change_bob([](PlayerRecord& p) { p.online = 1; }); };
+    const PlayerRecord before = [&] {
+      PlayerRecord p = bob();
+      p.online = 1;
+      return p;
+    }();
+    visit_shadows(caller);
+    EXPECT_FALSE(slow_door.meanwhile);
+    EXPECT_THAT(slow_door.output(),
+                testing::HasSubstr(lines({"`7\"`4They're busy right now.`7\""})));
+    EXPECT_EQ(bob().encode(), before.encode());
+    EXPECT_EQ(caller.player.gold, 1000000);
+    EXPECT_EQ(stored_player("Alice").gold, 1000000);
+    EXPECT_EQ(news(), "");
+    EXPECT_FALSE(bob_has_mail());
+  }
 }
 
 TEST_F(AssassinTest, ACallerWhoNamesHimselfGetsWhatHePaidFor) {
