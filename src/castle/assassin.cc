@@ -91,11 +91,11 @@ void mail_victim(Visit& visit, const PlayerRecord& victim, const Text& text) {
 
 void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
+  std::optional<Text> message;
   if (io.ask_yes_no(spoken("Wouldst thou have me leave thine enemy a message`%?"))) {
     io.write_line(spoken("I will allow one line of cryptic words to be sent anonymously`%."));
     io.write_text("`8: ");
-    // Mailed even when empty: the victim learns that something happened.
-    mail_victim(visit, victim, without_control_bytes(io.read_line()));
+    message = without_control_bytes(io.read_line());
   }
   // "Assasin" and "inults" are the screens' own spelling, as callers know them.
   io.write_line("The Royal Assasin whisks out of a nearby window.");
@@ -108,6 +108,9 @@ void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.write_line(victim.name + " has lost 1 charm.");
   if (!change_victim(visit, victim, lose_one_charm)) return;
   pay(visit, price);
+  // Mailed with the deed, so an insult refused or left unpaid sends nothing;
+  // mailed even when empty: the victim learns that something happened.
+  if (message) mail_victim(visit, victim, *message);
   post_insult(visit, victim.name);
 }
 

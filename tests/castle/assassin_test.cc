@@ -494,7 +494,8 @@ TEST_F(AssassinTest, TheVictimIsChangedAsHeStandsWhenTheDeedIsDone) {
 TEST_F(AssassinTest, AVictimWhoComesIntoTheGameBeforeTheDeedIsRefused) {
   // His own visit would end by writing his record over the change: the caller
   // would pay for nothing.
-  for (const char* keys : {"iBob\ryn", "dBob\ry", "cBob\ry"}) {
+  // The insult's message is not mailed either.
+  for (const char* keys : {"iBob\ryyYou smell\r", "dBob\ry", "cBob\ry"}) {
     SCOPED_TRACE(keys);
     change_bob([](PlayerRecord& p) { p.online = 0; });
     testing::write_file(host_file("lognow.txt"), "");
@@ -511,7 +512,7 @@ TEST_F(AssassinTest, AVictimWhoComesIntoTheGameBeforeTheDeedIsRefused) {
     caller.player.gold = 1000000;
     random.then(3, 0);
     slow_door.type(std::string(keys) + "kkkk" + "n");
-    slow_door.when_keys_left = std::string(keys).size();  // at the yes to the offer, the 6th key
+    slow_door.when_keys_left = std::string(keys).size() - 1;  // after the yes to the offer
     slow_door.meanwhile = [&] { change_bob([](PlayerRecord& p) { p.online = 1; }); };
     const PlayerRecord before = [&] {
       PlayerRecord p = bob();
