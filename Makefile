@@ -63,7 +63,8 @@ install:
 	tools/install.sh $(INSTALL_BUILD)/mox doc/mox.1 module "$(MODULE_DIR)"
 
 # The real program under load and faults: many nodes at once, kill -9 at
-# random moments, the line dropped at every prompt (tools/stress). With
+# random moments, the line dropped at every prompt, and the whole castle
+# with the players' deeds on each other (tools/stress). With
 # SHARE=model or SHARE=sshfs the board is one folder mounted twice, odd nodes
 # through one mount and even nodes through the other, as nodes on two
 # machines share a board's folder: through the share model (tools/nfs_model,

@@ -30,6 +30,10 @@ bool in_a_field(std::size_t at) {
   return false;
 }
 
+const std::string kNewsRule = "`.                                `2-`0=`2-`0=`2-`0=`2-";
+
+}  // namespace
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -41,10 +45,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   }
   return lines;
 }
-
-const std::string kNewsRule = "`.                                `2-`0=`2-`0=`2-`0=`2-";
-
-}  // namespace
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -162,6 +162,26 @@ std::vector<PlayerRecord> Board::players() const {
   for (std::size_t at = 0; at + PlayerRecord::kSize <= bytes.size(); at += PlayerRecord::kSize) {
     out.push_back(PlayerRecord::decode(std::span<const uint8_t>(
         reinterpret_cast<const uint8_t*>(bytes.data()) + at, PlayerRecord::kSize)));
+  }
+  return out;
+}
+
+void Board::write_players(const std::vector<PlayerRecord>& players) const {
+  std::string all;
+  for (const PlayerRecord& p : players) {
+    const auto bytes = p.encode();
+    all.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  write_file(host_ + "player.dat", all);
+}
+
+std::map<std::string, VisitorRecord> Board::visitors() const {
+  const std::string bytes = read_file(module_ + "/mox.pd");
+  std::map<std::string, VisitorRecord> out;
+  for (std::size_t at = 0; at + VisitorRecord::kSize <= bytes.size(); at += VisitorRecord::kSize) {
+    const VisitorRecord v = VisitorRecord::decode(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()) + at, VisitorRecord::kSize));
+    out.emplace(v.name.str(), v);
   }
   return out;
 }
@@ -292,6 +312,7 @@ std::vector<std::string> leftovers(const Board& board) {
     const std::string name = entry.path().filename().string();
     if (mount_stand_in(name)) continue;
     if (name == "player.dat" || name == "lognow.txt" ||
+        (name.starts_with("mail") && name.ends_with(".dat")) ||
         (name.starts_with("node") && name.ends_with(".dat")) ||
         (name.starts_with("info.") &&
          name.find_first_not_of("0123456789", 5) == std::string::npos)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/player_record.h"
+#include "data/visitor_record.h"
 
 namespace mox::stress {
 
@@ -39,7 +40,11 @@ class Board {
   // The character as it was first written.
   PlayerRecord original(const std::string& name) const;
   std::vector<PlayerRecord> players() const;  // as player.dat holds them now
-  std::string drop_file(int node) const;      // as first written
+  // Writes player.dat whole, as the host does between visits.
+  void write_players(const std::vector<PlayerRecord>& players) const;
+  // mox.pd's records by name.
+  std::map<std::string, VisitorRecord> visitors() const;
+  std::string drop_file(int node) const;  // as first written
 
   // Every file of both directories and its bytes.
   std::map<std::string, std::string> files() const;
@@ -76,6 +81,8 @@ std::size_t mount_stand_ins(const Board& board);
 std::vector<std::string> news_items(const Board& board, std::string* problem);
 
 std::string read_file(const std::string& path);
+// The lines of a text with CR LF line ends.
+std::vector<std::string> lines_of(const std::string& text);
 void write_file(const std::string& path, const std::string& bytes);
 
 }  // namespace mox::stress

@@ -6,53 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "stress/screen_text.h"
 
 namespace mox::stress {
-
-namespace {
-
-// What a caller's screen shows: the text without its ANSI sequences.
-std::string visible(const std::string& bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\x1b') {
-      out += bytes[i];
-      continue;
-    }
-    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      i += 2;
-      while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E))
-        ++i;
-    }
-  }
-  return out;
-}
-
-std::string trimmed(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(" \r\n");
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-int32_t number_after(const std::string& text, const std::string& before) {
-  const std::size_t at = text.rfind(before);
-  if (at == std::string::npos) return -1;
-  return static_cast<int32_t>(std::atol(text.c_str() + at + before.size()));
-}
-
-// The place whose menu prompt ends the text: the title before "(? for Menu)".
-std::string place_of(const std::string& text) {
-  const std::size_t menu = text.rfind(" (? for Menu)");
-  if (menu == std::string::npos) return {};
-  const std::size_t start = text.find_last_of("\n", menu);
-  std::string title = text.substr(start == std::string::npos ? 0 : start + 1,
-                                  menu - (start == std::string::npos ? 0 : start + 1));
-  const std::size_t first = title.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return title.substr(first, title.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 Caller::Caller(std::string mox, std::string host, std::string module, int node, VisitPlan p,
                uint64_t seed)
@@ -72,14 +28,16 @@ Caller::~Caller() {
 }
 
 void Caller::start() {
+  if (before_start) before_start();
+  started_at = Clock::now();
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     problem = "no socket pair";
+    exit_code = 127;
     return;
   }
   const std::string node = std::to_string(node_);
   const std::string seed = std::to_string(seed_);
-  started_at = Clock::now();
   child_ = ::fork();
   if (child_ == 0) {
     ::dup2(pair[1], 3);  // dup2 clears close-on-exec on the copy

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace mox::stress {
@@ -27,17 +28,25 @@ class Caller {
 
   Caller(std::string mox, std::string host, std::string module, int node, VisitPlan plan,
          uint64_t seed);
-  ~Caller();
+  virtual ~Caller();
   Caller(const Caller&) = delete;
   Caller& operator=(const Caller&) = delete;
 
+  // Runs `before_start`, then starts the program.
   void start();
+  bool started() const { return started_at != Clock::time_point{}; }
   int fd() const { return socket_; }
   pid_t pid() const { return child_; }
 
   // Reads what has come and answers the prompt the program waits at, unless
   // it is the last one or the one to stop at.
   void read_and_answer();
+  // Looks again at the prompt the program waits at, for a caller that held
+  // back its answer.
+  void act_again() {
+    if (started() && exit_code < 0 && !parked_ && !stopped_ && !released_ && !lost())
+      act_on_prompt();
+  }
   // Sends the last key, the one that ends the visit.
   void release();
   // True once the program has ended (exit_code is then set).
@@ -58,6 +67,10 @@ class Caller {
   bool line_prompt() const { return at_line_prompt_; }
 
   VisitPlan plan;
+  // The visit starts this long after the run's others, once `before_start`
+  // (the host's part) has run.
+  Clock::duration start_after{};
+  std::function<void()> before_start;
   std::string log_path;  // the program's visit log (MOX_LOG); none when empty
   // What the visit did, as the caller saw it.
   bool deposited = false, bought = false, smitten = false;
@@ -67,9 +80,15 @@ class Caller {
   std::string problem;
   std::string seen;  // the visible text, for reports
 
- private:
+ protected:
+  // Sends the keys as the answer to the prompt the program waits at, unless
+  // it is the prompt to stop at.
   void answer(const std::string& keys);
-  void act_on_prompt();
+  // Answers the prompt the text since the last answer ends in, if any.
+  virtual void act_on_prompt();
+  // The visible text since the last answer.
+  std::string since_answer() const { return seen.substr(from_); }
+  void park() { parked_ = true; }
 
   std::string mox_, host_, module_;
   int node_;

@@ -1,4 +1,4 @@
-// The three parts of `make stress`; each prints its summary line and says
+// The parts of `make stress`; each prints its summary line and says
 // whether nothing was lost.
 #pragma once
 
@@ -24,5 +24,6 @@ struct Settings {
 bool crowd_part(const Settings& settings);
 bool kill_part(const Settings& settings);
 bool drop_part(const Settings& settings);
+bool castle_part(const Settings& settings);
 
 }  // namespace mox::stress

@@ -26,17 +26,20 @@ void release_together(std::vector<std::unique_ptr<Caller>>& callers) {
 }
 
 bool run_visits(std::vector<std::unique_ptr<Caller>>& callers, const RunOptions& options) {
-  for (const auto& c : callers)
-    c->start();
-  const auto until = Caller::Clock::now() + std::chrono::milliseconds(options.timeout_ms);
+  const auto begun = Caller::Clock::now();
+  const auto until = begun + std::chrono::milliseconds(options.timeout_ms);
   for (;;) {
     std::vector<pollfd> fds;
-    for (const auto& c : callers)
-      if (c->exit_code < 0) fds.push_back({c->fd(), POLLIN, 0});
-    if (fds.empty()) return true;
+    bool waiting = false;  // a caller not started yet or not ended
+    for (const auto& c : callers) {
+      if (!c->started() && Caller::Clock::now() - begun >= c->start_after) c->start();
+      if (c->exit_code < 0) waiting = true;
+      if (c->started() && c->exit_code < 0) fds.push_back({c->fd(), POLLIN, 0});
+    }
+    if (!waiting) return true;
     ::poll(fds.data(), fds.size(), 10);
     for (const auto& c : callers) {
-      if (c->exit_code >= 0) continue;
+      if (!c->started() || c->exit_code >= 0) continue;
       c->read_and_answer();
       c->reap();
     }

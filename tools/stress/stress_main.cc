@@ -2,10 +2,11 @@
 //
 //   mox-stress --mox PATH --source DIR [--nodes N] [--visits N] [--kills N]
 //              [--one-drop-per-prompt] [--seed N] [--mounts DIR,DIR...]
-//              [--parts crowd,kills,drops]
+//              [--parts crowd,kills,drops,castle]
 //
 // Prints one summary line per part (many nodes at once, kill -9 at random
-// moments, the line dropped at every prompt; all three unless --parts names
+// moments, the line dropped at every prompt, the whole castle with its deeds
+// between players; all four unless --parts names
 // some) and exits 0 only when nothing was lost.
 //
 // With --mounts (folders that all show one share, as machines mount a
@@ -36,13 +37,14 @@ std::vector<std::string> split_at_commas(const std::string& text) {
 const std::map<std::string, bool (*)(const mox::stress::Settings&)> kParts{
     {"crowd", mox::stress::crowd_part},
     {"kills", mox::stress::kill_part},
-    {"drops", mox::stress::drop_part}};
+    {"drops", mox::stress::drop_part},
+    {"castle", mox::stress::castle_part}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   mox::stress::Settings s;
-  std::vector<std::string> parts{"crowd", "kills", "drops"};
+  std::vector<std::string> parts{"crowd", "kills", "drops", "castle"};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s --mox PATH --source DIR [--nodes N] [--visits N] [--kills N] "
                  "[--one-drop-per-prompt] [--seed N] [--mounts DIR,DIR...] "
-                 "[--parts crowd,kills,drops]\n",
+                 "[--parts crowd,kills,drops,castle]\n",
                  argv[0]);
     return 2;
   }
