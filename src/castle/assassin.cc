@@ -36,10 +36,11 @@ int64_t disfigurement_price(const PlayerRecord& victim, int16_t mood) {
   return by_level(victim.level, 25000, 50000, 100000) + int64_t{mood} * 50;
 }
 
-// Called right after the deed: the price reaches player.dat with it, so a
-// caller who hangs up at the next pause has paid all the same. Only the price
-// is taken from the stored purse: whatever else the visit has done to the
-// purse so far (finds, deposits) is saved at the end of the visit or not at all.
+// Called right after a contract is stored: the price reaches player.dat with
+// it, so a caller who hangs up at the next pause has paid all the same. Only
+// the price is taken from the stored purse: whatever else the visit has done
+// to the purse so far (finds, deposits) is saved at the end of the visit or
+// not at all.
 void pay(Visit& visit, int64_t price) {
   visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
   update_player(visit.player_file, visit.player.name, visit.clock, [price](PlayerRecord& payer) {
@@ -47,28 +48,41 @@ void pay(Visit& visit, int64_t price) {
   });
 }
 
-// Makes a change to the victim's record as it stands in the player file now.
-// When the caller is his own victim the change goes into the visit's record
-// as well, which the end of the visit writes over the stored one. Returns the
-// victim as changed; nothing when the record has gone from the file, or when
-// the victim has come into the game since the search: the end of his own
-// visit would write over the change, so he is refused as the search refuses him.
-std::optional<PlayerRecord> change_victim(Visit& visit, const PlayerRecord& victim,
-                                          void (*change)(PlayerRecord&)) {
+// Does the deed to the victim's record as it stands in the player file now
+// (the host or another node may have changed it while the caller decided) and
+// takes the price from the caller's stored purse, in one hold of the file's
+// lock, so the deed and its payment reach the file together. When the caller
+// is his own victim the change goes into the visit's record as well, which
+// the end of the visit writes over the stored one. Returns the victim as
+// changed; nothing when the record has gone from the file, or when the victim
+// has come into the game since the search: the end of his own visit would
+// write over the change, so he is refused as the search refuses him.
+std::optional<PlayerRecord> do_deed(Visit& visit, const PlayerRecord& victim,
+                                    void (*change)(PlayerRecord&), int64_t price) {
+  const bool own = names_match(victim.name, visit.player.name);
+  std::vector<std::string_view> names{victim.name.view()};
+  if (!own) names.push_back(visit.player.name.view());
+  std::optional<PlayerRecord> changed;
   bool busy = false;
-  std::optional<PlayerRecord> changed =
-      update_player(visit.player_file, victim.name, visit.clock, [&](PlayerRecord& stored) {
-        if (stored.online != 0) {
-          busy = true;
-        } else {
-          change(stored);
-        }
-      });
+  update_players_together(visit.player_file, visit.clock, names,
+                          [&](std::vector<std::optional<PlayerRecord>>& records) {
+                            if (!records[0]) return;
+                            if (records[0]->online != 0) {
+                              busy = true;
+                              return;
+                            }
+                            change(*records[0]);
+                            changed = records[0];
+                            std::optional<PlayerRecord>& payer = own ? records[0] : records[1];
+                            if (payer) payer->gold = saturate32(int64_t{payer->gold} - price);
+                          });
   if (busy) {
     visit.io.write_line(spoken("They're busy right now."));
     return std::nullopt;
   }
-  if (names_match(victim.name, visit.player.name)) {
+  if (!changed) return std::nullopt;
+  visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
+  if (own) {
     change(visit.player);
     changed = visit.player;
   }
@@ -106,8 +120,7 @@ void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.write_line("Finally, he returns.");
   io.more_pause();
   io.write_line(victim.name + " has lost 1 charm.");
-  if (!change_victim(visit, victim, lose_one_charm)) return;
-  pay(visit, price);
+  if (!do_deed(visit, victim, lose_one_charm, price)) return;
   // Mailed with the deed, so an insult refused or left unpaid sends nothing;
   // mailed even when empty: the victim learns that something happened.
   if (message) mail_victim(visit, victim, *message);
@@ -147,9 +160,8 @@ void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.write_line("Shortly after that, he returns.");
   io.more_pause();
   io.write_line(spoken(victim.name + " has had an abrupt change of character`8."));
-  const std::optional<PlayerRecord> changed = change_victim(visit, victim, reverse_sex);
+  const std::optional<PlayerRecord> changed = do_deed(visit, victim, reverse_sex, price);
   if (!changed) return;
-  pay(visit, price);
   mail_victim(visit, victim,
               "`0" + visit.player.name + "`2 paid the Royal Assassin to change your sex!");
   const char* potion = changed->sex == PlayerRecord::kFemale ? "femininity" : "masculinity";
@@ -168,8 +180,7 @@ void disfigure(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.write_line("Shortly after that, he returns.");
   io.more_pause();
   io.write_line(victim.name + " has lost 5 charm.");
-  if (!change_victim(visit, victim, lose_five_charm)) return;
-  pay(visit, price);
+  if (!do_deed(visit, victim, lose_five_charm, price)) return;
   mail_victim(visit, victim,
               "`0" + visit.player.name + "`2 paid the Royal Assassin to DISFIGURE you!");
   post_news(visit.host_dir, visit.clock,

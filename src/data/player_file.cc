@@ -109,4 +109,34 @@ std::optional<PlayerRecord> update_player(const std::string& player_file, std::s
   return first;
 }
 
+void update_players_together(
+    const std::string& player_file, Clock& clock, const std::vector<std::string_view>& names,
+    const std::function<void(std::vector<std::optional<PlayerRecord>>&)>& change) {
+  std::optional<FileLock> lock(std::in_place, player_file, clock);
+  RecordFile file(find_existing(player_file), RecordFile::Mode::kReadWrite);
+  std::vector<std::optional<PlayerRecord>> records(names.size());
+  std::vector<uint64_t> offsets(names.size(), 0);
+  RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
+  for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (records[i] || !names_match(PlayerRecord::stored_name(head), names[i])) continue;
+      records[i] = PlayerRecord::decode(scan.record());
+      offsets[i] = scan.offset();
+    }
+  }
+  const std::vector<std::optional<PlayerRecord>> before = records;
+  change(records);
+  bool written = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!records[i]) continue;
+    const auto encoded = records[i]->encode();
+    if (encoded == before[i]->encode()) continue;
+    file.write_at(offsets[i], std::vector<uint8_t>(encoded.begin(), encoded.end()));
+    written = true;
+  }
+  file.close();
+  lock.reset();
+  if (written) sync_file(file.path());
+}
+
 }  // namespace mox

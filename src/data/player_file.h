@@ -50,4 +50,13 @@ std::optional<PlayerRecord> update_player(const std::string& player_file, std::s
                                           Clock& clock,
                                           const std::function<void(PlayerRecord&)>& change);
 
+// Reads the first record of each name under one hold of the lock and hands
+// them to `change` together (nothing for a name no record has); the records it
+// changes are written back whole, in place, before the lock goes. A deed done
+// to one player and the price another pays for it reach the file together.
+// The names must differ.
+void update_players_together(
+    const std::string& player_file, Clock& clock, const std::vector<std::string_view>& names,
+    const std::function<void(std::vector<std::optional<PlayerRecord>>&)>& change);
+
 }  // namespace mox

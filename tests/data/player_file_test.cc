@@ -267,6 +267,38 @@ TEST_F(PlayerFileTest, AnUpdateChangesTheRecordAsItStandsUnderTheLock) {
   EXPECT_EQ(read_file(file), before);
 }
 
+TEST_F(PlayerFileTest, RecordsChangedTogetherSeeEachOtherAndLeaveTogether) {
+  // The payer's record comes first in the file; the change sees both and
+  // decides on the second (a victim in the game pays nothing).
+  PlayerRecord victim = make_player("Victim");
+  for (const uint8_t online : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(online);
+    victim.online = online;
+    write_players(file,
+                  {make_player("Alice"), make_player("Payer"), victim, make_player("victim")});
+    update_players_together(file, clock, {"VICTIM", "payer", "Nobody"},
+                            [](std::vector<std::optional<PlayerRecord>>& records) {
+                              ASSERT_TRUE(records[0] && records[1]);
+                              EXPECT_FALSE(records[2]);
+                              if (records[0]->online != 0) return;
+                              records[0]->charm = 1;
+                              records[1]->gold -= 100;
+                            });
+    const auto players = read_players(file);
+    ASSERT_EQ(players.size(), 4u);
+    PlayerRecord paid = make_player("Payer"), changed = victim;
+    if (online == 0) {
+      paid.gold -= 100;
+      changed.charm = 1;
+    }
+    EXPECT_EQ(players[0].encode(), make_player("Alice").encode());
+    EXPECT_EQ(players[1].encode(), paid.encode());
+    EXPECT_EQ(players[2].encode(), changed.encode());
+    EXPECT_EQ(players[3].encode(), make_player("victim").encode());  // only the first of a name
+    EXPECT_FALSE(file_exists(lock_name_for(file)));
+  }
+}
+
 TEST_F(PlayerFileTest, ALockThatChangesHandsRestartsTheWait) {
   write_players(file, {make_player("Alice")});
   const std::string lock = lock_name_for(file);

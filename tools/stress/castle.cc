@@ -162,13 +162,16 @@ struct RoundCheck {
   int stored_during_visit = 0;  // contracts done while their victim was in a visit of his own
 };
 
-// A deed cut short is undone (0), done unpaid (1), or done and paid (2).
-std::vector<std::vector<int>> all_ways(std::size_t uncertain) {
+// A deed cut short is undone (0) or done and paid (2); a contract may also be
+// stored and unpaid (1): mox.pd and player.dat are written one after the
+// other, while the other deeds and their prices go to player.dat together.
+std::vector<std::vector<int>> all_ways(const std::vector<bool>& may_be_unpaid) {
   std::vector<std::vector<int>> ways{{}};
-  for (std::size_t i = 0; i < uncertain; ++i) {
+  for (const bool unpaid : may_be_unpaid) {
     std::vector<std::vector<int>> more;
     for (const auto& way : ways)
       for (int state = 0; state < 3; ++state) {
+        if (state == 1 && !unpaid) continue;
         more.push_back(way);
         more.back().push_back(state);
       }
@@ -282,7 +285,10 @@ RoundCheck check_round(const std::vector<PlayerRecord>& before_players,
   };
 
   std::vector<std::string> first_mismatches;
-  for (const auto& way : all_ways(uncertain.size())) {
+  std::vector<bool> may_be_unpaid;
+  for (const Pending& p : uncertain)
+    may_be_unpaid.push_back(p.deed->key == 'A');
+  for (const auto& way : all_ways(may_be_unpaid)) {
     std::vector<Pending> happened = done, paid = done;
     for (std::size_t u = 0; u < uncertain.size(); ++u) {
       if (way[u] > 0) happened.push_back(uncertain[u]);
