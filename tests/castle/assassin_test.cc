@@ -63,6 +63,17 @@ struct AssassinTest : testing::VisitFixture {
     change_stored(0, [gold](PlayerRecord& p) { p.gold = gold; });
   }
   PlayerRecord bob() const { return stored_player("Bob"); }
+  // Alice's visit again, on a door of its own.
+  Visit visit_through(TextOps& door_io) {
+    Visit caller{door_io, random, clock};
+    caller.host_dir = visit.host_dir;
+    caller.module_dir = visit.module_dir;
+    caller.player_file = visit.player_file;
+    caller.player = visit.player;
+    caller.visitor = visit.visitor;
+    caller.price_mood = kMood;
+    return caller;
+  }
   std::string news() const { return read_file(host_file("lognow.txt")); }
   std::string bobs_mail() const { return read_file(host_file("mail1.dat")); }
   bool bob_has_mail() const { return std::filesystem::exists(host_file("mail1.dat")); }
@@ -454,13 +465,7 @@ class InterruptedDoor : public testing::ScriptedDoor {
 TEST_F(AssassinTest, TheVictimIsChangedAsHeStandsWhenTheDeedIsDone) {
   InterruptedDoor slow_door;
   TextOps slow_io{slow_door, clock};
-  Visit caller{slow_io, random, clock};
-  caller.host_dir = visit.host_dir;
-  caller.module_dir = visit.module_dir;
-  caller.player_file = visit.player_file;
-  caller.player = visit.player;
-  caller.visitor = visit.visitor;
-  caller.price_mood = kMood;
+  Visit caller = visit_through(slow_io);
   caller.player.gold = 1000000;
 
   // While the caller answers the offer, the host gives Bob gold and charm.
@@ -493,21 +498,15 @@ TEST_F(AssassinTest, TheVictimIsChangedAsHeStandsWhenTheDeedIsDone) {
 
 TEST_F(AssassinTest, AVictimWhoComesIntoTheGameBeforeTheDeedIsRefused) {
   // His own visit would end by writing his record over the change: the caller
-  // would pay for nothing.
-  // The insult's message is not mailed either.
+  // would pay for nothing. The insult's message is not mailed either.
   for (const char* keys : {"iBob\ryyYou smell\r", "dBob\ry", "cBob\ry"}) {
     SCOPED_TRACE(keys);
     change_bob([](PlayerRecord& p) { p.online = 0; });
     testing::write_file(host_file("lognow.txt"), "");
     InterruptedDoor slow_door;
     TextOps slow_io{slow_door, clock};
-    Visit caller{slow_io, random, clock};
-    caller.host_dir = visit.host_dir;
-    caller.module_dir = visit.module_dir;
-    caller.player_file = visit.player_file;
+    Visit caller = visit_through(slow_io);
     caller.player = stored_player("Alice");
-    caller.visitor = visit.visitor;
-    caller.price_mood = kMood;
     change_stored(0, [](PlayerRecord& p) { p.gold = 1000000; });
     caller.player.gold = 1000000;
     random.then(3, 0);

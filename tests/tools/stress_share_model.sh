@@ -47,16 +47,6 @@ for mount in a b; do
     2>"$work/$mount.log" &
   model_pids+=($!)
 done
-for _ in $(seq 50); do
-  mountpoint -q "$work/a" && mountpoint -q "$work/b" && break
-  sleep 0.1
-done
-for mount in a b; do
-  if ! mountpoint -q "$work/$mount"; then
-    echo "stress share: mox-nfs-model did not mount $work/$mount:" >&2
-    cat "$work/$mount.log" >&2
-    exit 1
-  fi
-done
+wait_for_mounts 50 mox-nfs-model "$work/a.log" "$work/b.log"
 echo "stress share: two mounts of one folder through mox-nfs-model${model_options[*]:+ ${model_options[*]}}"
 run_stress "$build" "$source_dir" "$work/tmp" "$work/a" "$work/b" "$@"

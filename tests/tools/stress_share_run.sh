@@ -17,6 +17,28 @@ run_stress() {
   wait "$stress_pid"
 }
 
+# wait_for_mounts TRIES WHAT LOG_FOR_A LOG_FOR_B [MORE_LOGS...]: waits up to
+# TRIES tenths of a second for both mounts ($work/a and $work/b); on failure
+# names WHAT, shows the mount's log and the others, and exits 1.
+wait_for_mounts() {
+  local tries=$1 what=$2 log_a=$3 log_b=$4
+  shift 4
+  for _ in $(seq "$tries"); do
+    mountpoint -q "$work/a" && mountpoint -q "$work/b" && break
+    sleep 0.1
+  done
+  local mount log
+  for mount in a b; do
+    if ! mountpoint -q "$work/$mount"; then
+      log=$log_a
+      [[ $mount == b ]] && log=$log_b
+      echo "stress share: $what did not mount $work/$mount:" >&2
+      cat "$log" "$@" >&2
+      exit 1
+    fi
+  done
+}
+
 stop_stress() {
   if [[ -z $stress_pid ]] || ! kill -0 "$stress_pid" 2>/dev/null; then return 0; fi
   # Held still, so that it starts no further program while its own are ended.

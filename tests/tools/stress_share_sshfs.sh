@@ -115,16 +115,6 @@ for mount in a b; do
     "root@127.0.0.1:$work/server" "$work/$mount" 2>"$work/sshfs-$mount.log" &
   sshfs_pids+=($!)
 done
-for _ in $(seq 100); do
-  mountpoint -q "$work/a" && mountpoint -q "$work/b" && break
-  sleep 0.1
-done
-for mount in a b; do
-  if ! mountpoint -q "$work/$mount"; then
-    echo "stress share: sshfs did not mount $work/$mount:" >&2
-    cat "$work/sshfs-$mount.log" "$ssh_dir/sshd.log" >&2
-    exit 1
-  fi
-done
+wait_for_mounts 100 sshfs "$work/sshfs-a.log" "$work/sshfs-b.log" "$ssh_dir/sshd.log"
 echo "stress share: two sshfs mounts of one folder (-o $mount_options) from sshd on 127.0.0.1:$port"
 run_stress "$build" "$source_dir" "$work/tmp" "$work/a" "$work/b" "$@"

@@ -270,6 +270,17 @@ std::vector<std::string> news_items(const Board& board, std::string* problem) {
   return items;
 }
 
+std::vector<std::string> end_of_run_problems(const Board& board, int nodes,
+                                             std::vector<std::string>& left) {
+  std::vector<std::string> problems = check_whole_files(board, nodes);
+  left = leftovers(board);
+  for (const std::string& l : left)
+    problems.push_back(l + " left behind");
+  for (const std::string& f : logged_failures(board, 5))
+    problems.push_back(f);
+  return problems;
+}
+
 std::vector<std::string> logged_failures(const Board& board, std::size_t at_most) {
   std::vector<std::string> failures;
   std::size_t more = 0;

@@ -77,6 +77,10 @@ std::vector<std::string> leftovers(const Board& board);
 // sshfs's .fuse_hidden stand-ins for files deleted while open on its mount,
 // which leftovers does not count.
 std::size_t mount_stand_ins(const Board& board);
+// What every part checks at its end: check_whole_files, the files left
+// behind (also handed back in `left`) and the visit log's failures.
+std::vector<std::string> end_of_run_problems(const Board& board, int nodes,
+                                             std::vector<std::string>& left);
 // The news items (their text lines) in order.
 std::vector<std::string> news_items(const Board& board, std::string* problem);
 

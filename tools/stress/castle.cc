@@ -251,8 +251,9 @@ bool castle_part(const Settings& s) {
         if (holding >= 3 || (holding > 0 && now - first_hold >= std::chrono::milliseconds(300)))
           late_caller->start_after = {};
       }
+      // A caller holding his yes looks again once the victim has arrived.
       for (CastleCaller* c : castle_callers)
-        c->act_again();
+        if (late_caller != nullptr && c->holding_offer_on(late_caller->name())) c->act_again();
       for (const auto& c : cs) {
         if (c->exit_code >= 0) continue;
         if (c->parked()) c->release();
@@ -334,9 +335,8 @@ bool castle_part(const Settings& s) {
 
   // The news: every contract carried out once, and each disfigurement and
   // change of sex that was paid for.
-  std::string news_problem;
+  std::string news_problem;  // reported by end_of_run_problems
   const std::vector<std::string> items = news_items(board, &news_problem);
-  if (!news_problem.empty()) problems.push_back(news_problem);
   std::map<std::string, std::pair<int, int>> disfigured, changed;             // at least, at most
   std::map<std::string, std::map<std::string, std::pair<int, int>>> mail_of;  // box, text
   for (const auto& c : all_callers) {
@@ -402,13 +402,9 @@ bool castle_part(const Settings& s) {
   int waiting = 0;
   for (const auto& [name, v] : board.visitors())
     waiting += v.assassin_message.empty() ? 0 : 1;
-  for (const std::string& p : check_whole_files(board, nodes))
+  std::vector<std::string> left;
+  for (const std::string& p : end_of_run_problems(board, nodes, left))
     problems.push_back(p);
-  const std::vector<std::string> left = leftovers(board);
-  for (const std::string& l : left)
-    problems.push_back(l + " left behind");
-  for (const std::string& f : logged_failures(board, 5))
-    problems.push_back(f);
   int thought_count = static_cast<int>(thoughts.size());
 
   std::printf(

@@ -79,7 +79,8 @@ bool crowd_part(const Settings& s) {
     }
   }
 
-  for (const std::string& p : check_whole_files(board, s.nodes))
+  std::vector<std::string> left;
+  for (const std::string& p : end_of_run_problems(board, s.nodes, left))
     problems.push_back(p);
   int exact = 0, own = 0;
   for (const PlayerRecord& p : board.players()) {
@@ -112,14 +113,9 @@ bool crowd_part(const Settings& s) {
     problems.push_back(std::to_string(smites) + " news items posted, " +
                        std::to_string(smitten_items) + " found");
   }
-  const std::vector<std::string> left = leftovers(board);
-  for (const std::string& l : left)
-    problems.push_back(l + " left behind");
   if (exits_zero != visits) {
     problems.push_back(std::to_string(visits - exits_zero) + " visits did not exit with 0");
   }
-  for (const std::string& f : logged_failures(board, 5))
-    problems.push_back(f);
 
   std::printf(
       "stress crowd: %d nodes x %d visits = %d visits (%d nodes on their own character, %d "

@@ -147,13 +147,9 @@ bool kill_part(const Settings& s) {
   run_visits(last, RunOptions{});
   for (const auto& c : last)
     if (c->exit_code != 0) problems.push_back("a visit after the kills failed");
-  for (const std::string& p : check_whole_files(board, kNodes))
+  std::vector<std::string> left;
+  for (const std::string& p : end_of_run_problems(board, kNodes, left))
     problems.push_back(p);
-  const std::vector<std::string> left = leftovers(board);
-  for (const std::string& l : left)
-    problems.push_back(l + " left behind");
-  for (const std::string& f : logged_failures(board, 5))
-    problems.push_back(f);
 
   std::printf(
       "stress kills: %d kill -9 (%d inside the end of a visit, %d came after the program had "
