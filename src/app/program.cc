@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "door/serial/fossil_service.h"
 #include "door/serial/internal_uart_driver.h"
 #include "door/serial/line_choice.h"
+#include "door/wait_limits.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -54,8 +56,8 @@ std::string callers_line(const Arguments& args) {
 }
 
 std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_line, Clock& clock,
-                                          LineFacts& facts) {
-  LineOpener lines = line_opener(driver_line, lookup_environment, clock, &facts);
+                                          LineFacts& facts, SendPatience& patience) {
+  LineOpener lines = line_opener(driver_line, lookup_environment, clock, &facts, &patience);
   if (kind == DriverKind::kFossil)
     return std::make_unique<FossilDriver>(std::make_unique<LineFossilService>(std::move(lines)));
   return std::make_unique<InternalUartDriver>(std::move(lines));
@@ -67,10 +69,17 @@ std::unique_ptr<SerialDriver> make_driver(DriverKind kind, const Text& driver_li
   DoorLayer door(console, clock);
   const Text caller =
       door.start(args.host_dir, args.node,
-                 [&clock](DriverKind kind, const Text& driver_line, LineFacts& facts) {
-                   return make_driver(kind, driver_line, clock, facts);
+                 [&clock, &door](DriverKind kind, const Text& driver_line, LineFacts& facts) {
+                   return make_driver(kind, driver_line, clock, facts, door.send_patience());
                  });
   log.started(caller, door.line_facts());
+  const char* idle = lookup_environment("MOX_IDLE");
+  if (const std::optional<int> minutes = parse_idle_minutes(idle)) {
+    door.set_idle_limit(*minutes);
+  } else {
+    door.console_line("MOX_IDLE=" + std::string(idle) +
+                      " is not a number of minutes: no idle limit.");
+  }
   // The game waits by the door's clock: a sleep sends what the door holds.
   TextOps io(door, door.clock());
   Visit visit(io, random, door.clock());
@@ -134,7 +143,12 @@ int run_program(int argc, char** argv) {
     log.ended(end_reason_text(ended.reason));
     return 0;
   } catch (const CarrierLost& ending) {
-    log.ended(ending.signal.empty() ? "carrier lost" : "signal " + ending.signal);
+    if (!ending.signal.empty()) {
+      log.ended("signal " + ending.signal);
+    } else {
+      log.ended(ending.caller_stopped_reading ? "carrier lost (caller stopped reading)"
+                                              : "carrier lost");
+    }
     return 0;
   } catch (const RuntimeError& error) {
     log.file_operation_failed(error.what());

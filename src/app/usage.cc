@@ -34,20 +34,22 @@ std::string usage(std::string_view line_end) {
 
 std::string help_text() {
   std::string out = usage("\n");
-  append_lines(out,
-               {
-                   "",
-                   "Environment (n is the port on line 9 of the drop file):",
-                   "  MOX_PORT<n>     the caller's line: [telnet:](stdio | fd:K | DEVICE)",
-                   "  MOX_CHARSET<n>  the caller's character set: cp437 (default), utf8 or auto",
-                   "  MOX_CONSOLE     the path of the terminal for the sysop's console",
-                   "  MOX_LOG         a file the visit log is appended to (default: no log)",
-                   "  MOX_SEED        a number seeding the random draws (default: the time of day)",
-                   "",
-                   "The manual: man -l MODULEDIR/mox.1",
-                   kVersionLine,
-               },
-               "\n");
+  append_lines(
+      out,
+      {
+          "",
+          "Environment (n is the port on line 9 of the drop file):",
+          "  MOX_PORT<n>     the caller's line: [telnet:](stdio | fd:K | DEVICE)",
+          "  MOX_CHARSET<n>  the caller's character set: cp437 (default), utf8 or auto",
+          "  MOX_CONSOLE     the path of the terminal for the sysop's console",
+          "  MOX_LOG         a file the visit log is appended to (default: no log)",
+          "  MOX_SEED        a number seeding the random draws (default: the time of day)",
+          "  MOX_IDLE        minutes without a key before the visit ends (default 0: none)",
+          "",
+          "The manual: man -l MODULEDIR/mox.1",
+          kVersionLine,
+      },
+      "\n");
   return out;
 }
 

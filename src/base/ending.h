@@ -14,6 +14,7 @@ enum class EndReason {
   kDead,             // dead on arrival, or died in the castle
   kTimeUp,           // the caller's minutes ran out
   kEjected,          // the sysop's F10
+  kIdle,             // no key for the board's idle limit (MOX_IDLE)
   kNotInPlayerFile,  // the caller has no character: only the time goes back
   kLineNotOpened,    // the caller's line could not be had at start-up
 };
@@ -35,6 +36,8 @@ constexpr const char* end_reason_text(EndReason reason) {
       return "time up";
     case EndReason::kEjected:
       return "ejected";
+    case EndReason::kIdle:
+      return "idle";
     case EndReason::kNotInPlayerFile:
       return "not in the player file";
     case EndReason::kLineNotOpened:
@@ -45,9 +48,11 @@ constexpr const char* end_reason_text(EndReason reason) {
 
 // The caller's line is gone, or a signal from outside ended the run: exit 0,
 // nothing saved. `signal` names that signal ("SIGTERM"); it is empty when the
-// line itself went (a carrier loss, a hang-up, a broken pipe).
+// line itself went (a carrier loss, a hang-up, a broken pipe, or a caller who
+// stopped reading and was given up).
 struct CarrierLost {
   std::string signal;
+  bool caller_stopped_reading = false;
 };
 
 // A file operation failed. `code` is the number the sysop sees in

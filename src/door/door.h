@@ -26,8 +26,12 @@ class Door {
   virtual void write_line(std::string_view bytes) = 0;
   virtual void clear_screen() = 0;
 
-  // One key from the caller or the sysop; never 0, Ctrl-A or Ctrl-N.
+  // One key from the caller or the sysop; never 0, Ctrl-A or Ctrl-N. A wait
+  // the board's limits end (MOX_IDLE) ends the visit (VisitEnded).
   virtual uint8_t read_key() = 0;
+  // Any key, as at a "<MORE>" pause; once the board's limits close the visit
+  // it passes without one.
+  virtual void pause_for_key() { read_key(); }
   // One line, echoed and edited as typed, without its CR.
   virtual std::string read_line() = 0;
   // A key is waiting on the sysop's keyboard (it stays waiting).

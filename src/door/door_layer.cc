@@ -1,5 +1,7 @@
 #include "door/door_layer.h"
 
+#include "base/ending.h"
+
 namespace mox {
 
 DoorLayer::DoorLayer(ConsoleDevice& console, Clock& clock)
@@ -7,7 +9,25 @@ DoorLayer::DoorLayer(ConsoleDevice& console, Clock& clock)
       clock_(clock, output_),
       input_(screen_, clock_, output_),
       status_(screen_, clock_, output_, visit_over),
-      sysop_keys_(screen_, clock_, output_, input_, status_, visit_over) {}
+      sysop_keys_(screen_, clock_, output_, input_, status_, visit_over),
+      limits_(clock_, output_, status_, visit_over) {
+  input_.set_limits(&limits_);
+  output_.patience().set_time_check(
+      [this] { return status_.minutes_left() < StatusBar::kMinMinutes; });
+}
+
+uint8_t DoorLayer::read_key() {
+  output_.send_held();
+  const std::optional<uint8_t> key = input_.read_key();
+  if (!key) throw VisitEnded{visit_over.reason()};
+  return *key;
+}
+
+void DoorLayer::pause_for_key() {
+  output_.send_held();
+  // Closing, the pause passes: any key would have done.
+  input_.read_key();
+}
 
 DoorLayer::~DoorLayer() {
   output_.send_held_at_end();

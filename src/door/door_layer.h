@@ -29,6 +29,7 @@
 #include "door/status_bar.h"
 #include "door/sysop_keys.h"
 #include "door/sysop_screen.h"
+#include "door/wait_limits.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -49,6 +50,8 @@ class DoorLayer : public Door {
   // Reads HOSTDIR/node<N>.dat and HOSTDIR/info.<N>, opens the caller's line
   // unless the drop file says local, and returns the caller's player name.
   Text start(const std::string& host_dir, const std::string& node, const DriverFactory& drivers);
+  // MOX_IDLE: 0 for none.
+  void set_idle_limit(int minutes) { limits_.set_idle_minutes(minutes); }
   // For the installer: the console alone, without start-up.
   void set_local() { output_.set_local_mode(true); }
 
@@ -56,14 +59,14 @@ class DoorLayer : public Door {
   void write(std::string_view bytes) override { output_.write(bytes); }
   void write_line(std::string_view bytes) override { output_.write_line(bytes); }
   void clear_screen() override { output_.clear_screen(); }
-  uint8_t read_key() override {
-    output_.send_held();
-    return input_.read_key();
-  }
+  uint8_t read_key() override;
+  void pause_for_key() override;
   std::string read_line() override {
     output_.send_held();
     return editor_.read_line();
   }
+  // How long a send waits on a caller who reads nothing, for the line.
+  SendPatience& send_patience() { return output_.patience(); }
   // The clock to wait by: a sleep sends what the door holds first.
   Clock& clock() { return clock_; }
   bool local_key_waiting() override { return input_.local_key_waiting(); }
@@ -104,9 +107,10 @@ class DoorLayer : public Door {
   DoorOutput output_{screen_};
   SendingClock clock_;
   KeyInput input_;
-  LineEditor editor_{input_, output_};
+  LineEditor editor_{input_, output_, visit_over};
   StatusBar status_;
   SysopKeys sysop_keys_;
+  WaitLimits limits_;
 };
 
 }  // namespace mox

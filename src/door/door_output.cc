@@ -25,12 +25,16 @@ void DoorOutput::reset_console_colours(int fg, int bg) {
 
 void DoorOutput::carrier_lost() {
   // Decided here, once: the console's note and the log's ending both read it.
-  CarrierLost ending{outside_ending_signal()};
+  CarrierLost ending{outside_ending_signal(), patience_.gave_up()};
   held_.clear();
   screen_.plain_line("");
-  screen_.plain_line(ending.signal.empty()
-                         ? "Carrier Dropped, returning to BBS."
-                         : "Ended by signal " + ending.signal + ", returning to BBS.");
+  if (!ending.signal.empty()) {
+    screen_.plain_line("Ended by signal " + ending.signal + ", returning to BBS.");
+  } else if (ending.caller_stopped_reading) {
+    screen_.plain_line("Caller stopped reading, returning to BBS.");
+  } else {
+    screen_.plain_line("Carrier Dropped, returning to BBS.");
+  }
   release_console();
   throw ending;
 }
@@ -56,13 +60,15 @@ void DoorOutput::send_held() {
     ~ShowAfter() { output.release_console(); }
   } show_after{*this};
   if (text.empty()) return;
-  if (ending_signal_caught() || !line_ || !line_->carrier_present()) carrier_lost();
+  if (!caller_present()) carrier_lost();
   line_->send_text(text);
+  // Keys the caller typed before it stopped reading are no reason to go on.
+  if (patience_.gave_up()) carrier_lost();
 }
 
 void DoorOutput::send_held_at_end() noexcept {
   try {
-    if (!held_.empty() && !local_mode_ && line_ && line_->carrier_present()) {
+    if (!held_.empty() && !local_mode_ && caller_present()) {
       line_->send_text(held_);
     }
   } catch (...) {
@@ -72,8 +78,12 @@ void DoorOutput::send_held_at_end() noexcept {
   release_console();
 }
 
+bool DoorOutput::caller_present() {
+  return !ending_signal_caught() && line_ && !patience_.gave_up() && line_->carrier_present();
+}
+
 void DoorOutput::send(std::string_view bytes) {
-  if (ending_signal_caught() || !line_ || !line_->carrier_present()) carrier_lost();
+  if (!caller_present()) carrier_lost();
   held_ += bytes;
 }
 

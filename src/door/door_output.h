@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/caller_patience.h"
 #include "door/colour_ops.h"
 #include "door/serial/serial_driver.h"
 #include "door/sysop_screen.h"
@@ -57,6 +58,14 @@ class DoorOutput {
   int local_fg() const { return local_fg_; }
   int local_bg() const { return local_bg_; }
 
+  // How long a send waits on a caller who reads nothing; the line's opener
+  // hands it to the line.
+  CallerPatience& patience() { return patience_; }
+
+  // No ending signal came, and the line is there with its carrier and a
+  // caller who reads it.
+  bool caller_present();
+
   // The caller is gone, or a signal ends the run: a note for the sysop saying
   // which, and the run ends.
   [[noreturn]] void carrier_lost();
@@ -68,6 +77,7 @@ class DoorOutput {
   void release_console();
 
   SysopScreen& screen_;
+  CallerPatience patience_;
   std::unique_ptr<SerialDriver> line_;
   bool local_mode_ = false;
   bool door_mode_ = false;

@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
+#include "door/wait_limits.h"
 #include "platform/signals.h"
 
 namespace mox {
@@ -20,10 +23,18 @@ constexpr int kCarrierLookMs = 1000;
 KeyInput::KeyInput(SysopScreen& screen, Clock& clock, DoorOutput& output)
     : screen_(screen), clock_(clock), output_(output) {}
 
+int KeyInput::poll_timeout_ms() {
+  // An unfinished escape sequence is settled by time alone.
+  int64_t until = clock_.monotonic_ms() + kCarrierLookMs;
+  if (decoder_.pending()) until = std::min(until, decoder_.settles_at_ms());
+  if (caller_decoder_.pending()) until = std::min(until, caller_decoder_.settles_at_ms());
+  return static_cast<int>(std::clamp<int64_t>(until - clock_.monotonic_ms(), 1, kCarrierLookMs));
+}
+
 void KeyInput::give_up_time_slice() {
   // Keys decoded from one read (a function key and what came with it) are
   // taken before anything is waited for.
-  if (decoder_.has_keys()) return;
+  if (decoder_.has_keys() || caller_decoder_.has_keys()) return;
   // What a sysop's key wrote while the wait went on leaves before it waits again.
   output_.send_held();
   struct pollfd fds[3];
@@ -37,9 +48,7 @@ void KeyInput::give_up_time_slice() {
   if (count > 0) {
     // A signal caught before the wake pipe was last drained left no byte in it.
     if (ending_signal_caught()) return;
-    // An unfinished escape sequence from the console is settled by time alone.
-    const int timeout = decoder_.pending() ? KeyDecoder::kEscTimeoutMs : kCarrierLookMs;
-    ::poll(fds, count, timeout);
+    ::poll(fds, count, poll_timeout_ms());
   } else if (idle_hook) {
     idle_hook();
   } else {
@@ -47,13 +56,15 @@ void KeyInput::give_up_time_slice() {
   }
 }
 
-std::optional<ConsoleKey> KeyInput::console_key() {
+std::optional<DecodedKey> KeyInput::console_key() {
   const int64_t now = clock_.monotonic_ms();
   decoder_.expire(now);
   if (auto key = decoder_.next()) return key;
   ConsoleDevice& console = screen_.device();
   while (auto byte = console.read_byte()) {
+    if (*byte == 0) continue;
     decoder_.feed(*byte, now);
+    if (limits_) limits_->restart_idle();
     if (auto key = decoder_.next()) return key;
   }
   // With nobody on the line and the console gone, nobody is left to play.
@@ -61,13 +72,33 @@ std::optional<ConsoleKey> KeyInput::console_key() {
   return std::nullopt;
 }
 
-uint8_t KeyInput::wait_key() {
+std::optional<uint8_t> KeyInput::caller_key(SerialDriver& line) {
+  const int64_t now = clock_.monotonic_ms();
+  caller_decoder_.expire(now);
+  for (;;) {
+    while (auto key = caller_decoder_.next()) {
+      if (!key->extended) return key->code;
+    }
+    if (!line.byte_waiting()) return std::nullopt;
+    // A NUL (a telnet client's CR NUL, a terminal's Ctrl-@) is no key.
+    if (const uint8_t byte = line.receive_byte(); byte != 0) {
+      caller_decoder_.feed(byte, now);
+      if (limits_) limits_->restart_idle();
+    }
+  }
+}
+
+std::optional<uint8_t> KeyInput::wait_key() {
+  if (limits_) {
+    limits_->restart_idle();
+    if (limits_->closing()) return std::nullopt;
+  }
   for (;;) {
     if (ending_signal_caught()) output_.carrier_lost();
     uint8_t c = 0;
     key_from_caller_ = false;
     SerialDriver* line = output_.line();
-    if (!output_.local_mode() && (!line || !line->carrier_present())) output_.carrier_lost();
+    if (!output_.local_mode() && !output_.caller_present()) output_.carrier_lost();
     // A sysop's key goes first; a caller's byte of the same moment stays
     // waiting on the line for the next look.
     if (const auto key = console_key()) {
@@ -76,26 +107,35 @@ uint8_t KeyInput::wait_key() {
       } else if (const int n = key->function_number(); n != 0 && sysop_keys) {
         c = sysop_keys(n);
       }
-    } else if (!output_.local_mode() && line->byte_waiting()) {
-      c = line->receive_byte();
-      key_from_caller_ = true;
+      // F10, or a chat a limit ended, closes the visit before any key it answers.
+      if (limits_ && limits_->closing()) return std::nullopt;
+      if (c != 0) return c;
+      // A sysop's key that stands for no key: the caller's keys, maybe read
+      // already and waiting in the driver, are looked at before any sleep.
+      continue;
     }
-    if (c != 0) return c;
+    if (!output_.local_mode()) {
+      if (const auto caller = caller_key(*line)) {
+        key_from_caller_ = true;
+        return *caller;
+      }
+    }
+    if (limits_ && limits_->closing()) return std::nullopt;
     screen_.show();  // a resize while waiting shows at once
     give_up_time_slice();
   }
 }
 
-uint8_t KeyInput::read_key() {
+std::optional<uint8_t> KeyInput::read_key() {
   for (;;) {
-    const uint8_t key = wait_key();
-    if (key != 1 && key != 14) return key;
+    const std::optional<uint8_t> key = wait_key();
+    if (!key || (*key != 1 && *key != 14)) return key;
   }
 }
 
-uint8_t KeyInput::read_printable_key() {
-  const uint8_t k = read_key();
-  if (k == 8 || k == 9 || k == 13 || (k >= 32 && k <= 126)) return k;
+std::optional<uint8_t> KeyInput::read_printable_key() {
+  const std::optional<uint8_t> k = read_key();
+  if (!k || *k == 8 || *k == 9 || *k == 13 || (*k >= 32 && *k <= 126)) return k;
   return '.';
 }
 

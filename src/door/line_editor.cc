@@ -1,8 +1,11 @@
 #include "door/line_editor.h"
 
+#include "base/ending.h"
+
 namespace mox {
 
-LineEditor::LineEditor(KeyInput& keys, DoorOutput& output) : keys_(keys), output_(output) {}
+LineEditor::LineEditor(KeyInput& keys, DoorOutput& output, const VisitOver& visit_over)
+    : keys_(keys), output_(output), visit_over_(visit_over) {}
 
 std::string LineEditor::next_stacked() {
   const std::string stacked = stacked_input_.str();
@@ -18,7 +21,9 @@ std::string LineEditor::next_stacked() {
 std::string LineEditor::typed_line() {
   std::string result;
   for (;;) {
-    const uint8_t c = keys_.read_printable_key();
+    const std::optional<uint8_t> key = keys_.read_printable_key();
+    if (!key) throw VisitEnded{visit_over_.reason()};
+    const uint8_t c = *key;
     if (c == 13) return result;
     if (c == 8) {
       if (!result.empty()) {

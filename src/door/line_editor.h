@@ -8,12 +8,15 @@
 #include "base/text.h"
 #include "door/door_output.h"
 #include "door/key_input.h"
+#include "door/visit_over.h"
 
 namespace mox {
 
 class LineEditor {
  public:
-  LineEditor(KeyInput& keys, DoorOutput& output);
+  // A line the board's wait limits cut short ends the visit (`visit_over`
+  // says why).
+  LineEditor(KeyInput& keys, DoorOutput& output, const VisitOver& visit_over);
 
   // One line without its CR: the next stacked command if there is one
   // (echoed), otherwise one typed now.
@@ -31,6 +34,7 @@ class LineEditor {
 
   KeyInput& keys_;
   DoorOutput& output_;
+  const VisitOver& visit_over_;
   bool stacking_ = false;
   Text stacked_input_;
 };

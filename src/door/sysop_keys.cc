@@ -88,7 +88,10 @@ void SysopKeys::chat_until_esc() {
   std::string word;
   uint8_t c = 0;
   do {
-    c = keys_.read_key();
+    // A wait limit ends the chat with the wait it stands in.
+    const std::optional<uint8_t> key = keys_.read_key();
+    if (!key) break;
+    c = *key;
     if (keys_.key_from_caller() != last_from_caller) {
       last_from_caller = keys_.key_from_caller();
       output_.set_foreground(last_from_caller ? kCallerColour : kSysopColour);

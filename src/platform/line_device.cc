@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace mox {
@@ -19,6 +22,12 @@ namespace {
 
 // How long a look that found the line quiet stands for its carrier.
 constexpr int kQuietForMs = 1;
+// A write the other end does not take is looked at again this often, its
+// patience asked each time.
+constexpr int kStallLookMs = 1000;
+// How often a tty's output queue is looked at while the end of a visit
+// waits for it to empty.
+constexpr int kDrainLookMs = 20;
 
 // A line on descriptors of this process: the standard handles, an inherited
 // one, or a device it opened itself.
@@ -30,7 +39,9 @@ class DescriptorLine : public LineDevice {
   void set_line(int32_t bits_per_second, int data_bits, char parity, int stop_bits) override;
   int read_available(uint8_t* buffer, int size) override;
   bool write_all(const std::string& bytes) override;
+  ssize_t write_some(const char* bytes, std::size_t size);
   void drain() override;
+  void set_send_patience(SendPatience* patience) override { patience_ = patience; }
   bool carrier() override;
   ModemLines modem_lines() override;
   void set_modem_outputs(bool dtr, bool rts) override;
@@ -51,6 +62,13 @@ class DescriptorLine : public LineDevice {
   std::chrono::steady_clock::time_point quiet_at_{};
   bool mode_saved_ = false;
   int write_calls_ = 0;
+  SendPatience* patience_ = nullptr;
+  // Writes never block, so a caller who stops reading cannot hold a write:
+  // a socket is sent to without waiting; any other line is written through
+  // a descriptor of its own in non-blocking mode (the one the BBS handed
+  // over keeps its mode); -1 when none could be had.
+  bool socket_ = false;
+  int nonblocking_fd_ = -1;
   struct termios saved_mode_ {};
 };
 
@@ -93,6 +111,18 @@ DescriptorLine::DescriptorLine(int in_fd, int out_fd, bool owned)
   tty_ = ::isatty(in_fd_);
   int lines = 0;
   modem_lines_ = tty_ && ::ioctl(in_fd_, TIOCMGET, &lines) == 0;
+  struct stat status {};
+  socket_ = ::fstat(out_fd_, &status) == 0 && S_ISSOCK(status.st_mode);
+  if (!socket_) {
+    const int flags = ::fcntl(out_fd_, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) {
+      nonblocking_fd_ = ::fcntl(out_fd_, F_DUPFD_CLOEXEC, 0);
+    } else {
+      // A new open of the same tty, pty or pipe, with a mode of its own.
+      const std::string path = "/proc/self/fd/" + std::to_string(out_fd_);
+      nonblocking_fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+  }
 }
 
 std::unique_ptr<LineDevice> LineDevice::open(const std::string& line_name, std::string* error) {
@@ -116,6 +146,7 @@ std::unique_ptr<LineDevice> LineDevice::open(const std::string& line_name, std::
 }
 
 DescriptorLine::~DescriptorLine() {
+  if (nonblocking_fd_ >= 0) ::close(nonblocking_fd_);
   if (mode_saved_) ::tcsetattr(in_fd_, TCSADRAIN, &saved_mode_);
   if (owned_) ::close(in_fd_);
 }
@@ -186,18 +217,28 @@ int DescriptorLine::read_available(uint8_t* buffer, int size) {
   return -1;
 }
 
+ssize_t DescriptorLine::write_some(const char* bytes, std::size_t size) {
+  ++write_calls_;
+  if (socket_) return ::send(out_fd_, bytes, size, MSG_DONTWAIT);
+  return ::write(nonblocking_fd_ >= 0 ? nonblocking_fd_ : out_fd_, bytes, size);
+}
+
 bool DescriptorLine::write_all(const std::string& bytes) {
   std::size_t done = 0;
+  auto progress_at = std::chrono::steady_clock::now();
   while (!gone_ && done < bytes.size()) {
-    ++write_calls_;
-    const ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = write_some(bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
+      progress_at = std::chrono::steady_clock::now();
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd p {
         out_fd_, POLLOUT, 0
       };
-      ::poll(&p, 1, 100);
+      if (::poll(&p, 1, kStallLookMs) < 0 && errno == EINTR) return false;
+      const auto stalled = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - progress_at);
+      if (patience_ != nullptr && patience_->give_up(stalled.count())) gone_ = true;
     } else if (n < 0 && errno == EINTR) {
       return false;  // a signal ends the session; the caller sees it next
     } else {
@@ -208,7 +249,26 @@ bool DescriptorLine::write_all(const std::string& bytes) {
 }
 
 void DescriptorLine::drain() {
-  if (tty_ && !gone_) ::tcdrain(out_fd_);
+  if (!tty_ || gone_) return;
+  if (patience_ == nullptr) {
+    ::tcdrain(out_fd_);
+    return;
+  }
+  // tcdrain would wait for good on a line held by flow control.
+  int queued = 0;
+  auto progress_at = std::chrono::steady_clock::now();
+  while (::ioctl(out_fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    ::poll(nullptr, 0, kDrainLookMs);
+    int now_queued = 0;
+    if (::ioctl(out_fd_, TIOCOUTQ, &now_queued) != 0) return;
+    if (now_queued < queued) progress_at = std::chrono::steady_clock::now();
+    const auto stalled = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - progress_at);
+    if (now_queued > 0 && patience_->give_up(stalled.count())) {
+      gone_ = true;
+      return;
+    }
+  }
 }
 
 bool DescriptorLine::carrier() {

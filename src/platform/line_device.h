@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/send_patience.h"
+
 namespace mox {
 
 class LineDevice {
@@ -31,10 +33,15 @@ class LineDevice {
   // Reads what is there without waiting: the count, 0 for nothing yet, -1 when
   // the line is gone (end of input, hang-up, reset).
   virtual int read_available(uint8_t* buffer, int size) = 0;
-  // Writes everything, waiting for the line as needed; false when the line is gone.
+  // Writes everything, waiting for the line as needed; false when the line is
+  // gone, or given up as gone because the other end stopped reading.
   virtual bool write_all(const std::string& bytes) = 0;
-  // Waits until everything written has left (a tty's output queue).
+  // Waits until everything written has left (a tty's output queue), as long
+  // as it keeps leaving.
   virtual void drain() = 0;
+  // Who decides when a write that makes no progress gives the line up
+  // (nobody: it waits as long as it takes). Not owned.
+  virtual void set_send_patience(SendPatience* /*patience*/) {}
 
   // The modem's DCD where the device reports modem lines; otherwise whether
   // the line is still open.

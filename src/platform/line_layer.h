@@ -23,6 +23,7 @@ class LineLayer : public LineDevice {
   }
   bool write_all(const std::string& bytes) override { return inner_->write_all(bytes); }
   void drain() override { inner_->drain(); }
+  void set_send_patience(SendPatience* patience) override { inner_->set_send_patience(patience); }
   bool carrier() override { return inner_->carrier(); }
   ModemLines modem_lines() override { return inner_->modem_lines(); }
   void set_modem_outputs(bool dtr, bool rts) override { inner_->set_modem_outputs(dtr, rts); }

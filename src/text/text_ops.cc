@@ -30,7 +30,7 @@ void TextOps::more_pause() {
     write_text(std::string(1, c));
     clock_.sleep_ms(kMoreStepMs);
   }
-  read_key();
+  door_.pause_for_key();
   for (int i = 0; i < 6; ++i)
     write_text("\x1b[1D");
   for (int i = 0; i < 6; ++i) {

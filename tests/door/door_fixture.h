@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "door/door_layer.h"
 #include "support/door_fakes.h"
@@ -46,6 +49,27 @@ struct DoorTest : ::testing::Test {
       line = made.get();
       return made;
     });
+  }
+  // Bytes that reach the caller's line or the sysop's keyboard over time:
+  // each part once the door's clock has gone that far past now, the clock
+  // moving `step_ms` each time the key wait sleeps.
+  struct Arrival {
+    int64_t after_ms;
+    std::string bytes;
+    bool from_sysop = false;
+  };
+  void arrive_over_time(std::vector<Arrival> parts, int step_ms = 50) {
+    const int64_t start = clock.monotonic;
+    door.input().idle_hook = [this, parts = std::move(parts), start, step_ms,
+                              next = std::size_t{0}]() mutable {
+      clock.sleep_ms(step_ms);
+      for (; next < parts.size() && clock.monotonic >= start + parts[next].after_ms; ++next) {
+        const Arrival& part = parts[next];
+        std::deque<char>& to = part.from_sysop ? console.keys : line->incoming;
+        to.insert(to.end(), part.bytes.begin(), part.bytes.end());
+      }
+      if (++idle_waits > 100000) throw ScriptExhausted("nothing more to read");
+    };
   }
   std::string status_row() const { return door.screen().row_text(25); }
   // The program is about to wait (a sleep): what the door holds leaves.

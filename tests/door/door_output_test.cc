@@ -68,6 +68,29 @@ TEST_F(DoorOutputTest, ADroppedLineEndsTheRunAtAKeyWaitAndAtAWrite) {
   EXPECT_THAT(line->sent, testing::Not(testing::HasSubstr("x")));
 }
 
+// The line gave up on a caller who stopped reading: a minute without
+// progress, or less once the caller's time is up (30 minutes from 12:00).
+TEST_F(DoorOutputTest, ACallerWhoStoppedReadingIsGivenUpAndTheSysopToldWhy) {
+  start();
+  SendPatience& patience = door.send_patience();
+  EXPECT_FALSE(patience.give_up(59'000));
+  clock.now = TimeOfDay{12, 30, 0};
+  EXPECT_TRUE(patience.give_up(1'000));
+  line->carrier = false;  // as the line reads once given up
+  try {
+    door.read_key();
+    ADD_FAILURE() << "the run went on";
+  } catch (const CarrierLost& lost) {
+    EXPECT_TRUE(lost.caller_stopped_reading);
+  }
+  EXPECT_THAT(testing::console_words(console.drawn),
+              testing::HasSubstr("Caller stopped reading, returning to BBS."));
+
+  CallerPatience by_the_minute;
+  EXPECT_FALSE(by_the_minute.give_up(CallerPatience::kStallLimitMs - 1));
+  EXPECT_TRUE(by_the_minute.give_up(CallerPatience::kStallLimitMs));
+}
+
 TEST_F(DoorOutputTest, WritesLeaveTogetherWhenTheProgramWaits) {
   start();
   line->texts.clear();

@@ -100,6 +100,20 @@ TEST_F(SysopKeysTest, ChatReturnsThreeWhichALineTakesAsADot) {
   EXPECT_EQ(door.read_line(), ".");
 }
 
+// Today's terminals send Backspace as DEL: it erases on both screens.
+TEST_F(SysopKeysTest, ChatErasesADelOnBothScreens) {
+  start();
+  door.write_line("");
+  console.type(kF2);
+  line->type("ab\x7f\x1bz");
+  EXPECT_EQ(door.read_key(), 3);
+  program_waits();
+  EXPECT_THAT(line->sent, testing::HasSubstr("ab\b \b\x1b"));
+  const std::string row = door.screen().row_text(door.screen().row());
+  EXPECT_EQ(row.find('\x7f'), std::string::npos) << row;
+  EXPECT_EQ(row.find('b'), std::string::npos) << row;
+}
+
 TEST_F(SysopKeysTest, ChatMovesAnUnfinishedWordToTheNextLine) {
   start();
   door.write_line("");

@@ -52,6 +52,7 @@ TEST(UsageTest, HelpListsTheEnvironmentALineEach) {
       {"MOX_CONSOLE", "terminal"},
       {"MOX_LOG", "file"},
       {"MOX_SEED", "number"},
+      {"MOX_IDLE", "minutes"},
   };
   for (const auto& variable : kVariables) {
     SCOPED_TRACE(variable.name);

@@ -1,4 +1,4 @@
-// The sysop's keyboard through the key decoder: any bytes at any times give
+// A terminal's keys through the key decoder: any bytes at any times give
 // plain keys or F1-F10, and a pending sequence always ends.
 #include <cstdint>
 
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto take = [&] {
     while (auto key = decoder.next()) {
       if (key->extended)
-        MOX_FUZZ_CHECK(key->code >= ConsoleKey::kF1 && key->code <= ConsoleKey::kF10);
+        MOX_FUZZ_CHECK(key->code >= DecodedKey::kF1 && key->code <= DecodedKey::kF10);
       ++keys;
     }
   };
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // Nothing stays pending forever once no byte comes, and no byte gives
   // more than one key.
-  now += KeyDecoder::kEscTimeoutMs + 1;
+  now += KeyDecoder::kSequenceTimeoutMs + 1;
   decoder.expire(now);
   take();
   MOX_FUZZ_CHECK(!decoder.pending());

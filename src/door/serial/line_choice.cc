@@ -87,13 +87,15 @@ std::unique_ptr<LineDevice> open_chosen_line(const LineChoice& choice, Clock& cl
 }
 
 LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv, Clock& clock,
-                       LineFacts* facts) {
-  return [driver_line, getenv = std::move(getenv), &clock, facts](int port, std::string* error) {
+                       LineFacts* facts, SendPatience* patience) {
+  return [driver_line, getenv = std::move(getenv), &clock, facts, patience](int port,
+                                                                            std::string* error) {
     const LineChoice choice = choose_line(port, driver_line, getenv);
     std::unique_ptr<LineDevice> line =
         open_chosen_line(choice, clock, error, [facts](CharsetAnswer answer) {
           if (facts != nullptr) facts->charset = found_charset_name(answer);
         });
+    if (line && patience != nullptr) line->set_send_patience(patience);
     if (facts != nullptr) {
       facts->line = line_for_port(port, driver_line, getenv);
       facts->charset = charset_name(choice.charset);

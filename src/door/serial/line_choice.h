@@ -46,8 +46,10 @@ using LineOpener = std::function<std::unique_ptr<LineDevice>(int port, std::stri
 // `facts`, when given, gets the line, its character set (with "auto" once
 // the terminal has answered) and any reason it could not be opened, each
 // time a port is opened. The clock times the wait for the terminal's answer.
+// `patience`, when given, decides when a write the caller does not take
+// gives the line up.
 LineOpener line_opener(const Text& driver_line, EnvironmentLookup getenv, Clock& clock,
-                       LineFacts* facts = nullptr);
+                       LineFacts* facts = nullptr, SendPatience* patience = nullptr);
 
 // The line a choice names, with the telnet and character set layers it asks
 // for; with "auto", `found` hears the terminal's answer.
