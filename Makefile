@@ -2,7 +2,7 @@
 # and one under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test layers test-plain test-sanitized demo bench stress stress-share fuzz clean format format-check install
+.PHONY: all build test layers test-plain test-sanitized demo bench stress stress-share fuzz clean format format-check install uninstall
 
 all: build
 
@@ -49,9 +49,9 @@ bench: build
 	build/mox-walk-bench build/mox . walk
 	build/mox-walk-bench build/mox . sizes 5
 
-# The program alone is built (no GoogleTest needed); the program (stripped),
-# its manual page and the module's files go into MODULE_DIR, where a file
-# edited there is kept and the new one written beside it as NAME.new.
+# The program and mox-records alone are built (no GoogleTest needed); both
+# (stripped), the manual page and the module's files go into MODULE_DIR, where
+# a file edited there is kept and the new one written beside it as NAME.new.
 # INSTALL_BUILD is another build directory and INSTALL_CONFIGURE more
 # configure options (tests/tools/build_without_gtest.sh uses both).
 INSTALL_BUILD ?= build
@@ -59,8 +59,14 @@ INSTALL_CONFIGURE ?=
 install:
 	@test -n "$(MODULE_DIR)" || { echo "usage: make install MODULE_DIR=/path/to/module"; exit 2; }
 	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_REQUIRE_GTEST=OFF $(INSTALL_CONFIGURE)
-	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target mox
-	tools/install.sh $(INSTALL_BUILD)/mox doc/mox.1 module "$(MODULE_DIR)"
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target mox mox-records
+	tools/install.sh $(INSTALL_BUILD)/mox $(INSTALL_BUILD)/mox-records doc/mox.1 module "$(MODULE_DIR)"
+
+# Takes away what make install put into MODULE_DIR, keeping the board's data
+# (mox.pd, mox.fir) and every file edited there.
+uninstall:
+	@test -n "$(MODULE_DIR)" || { echo "usage: make uninstall MODULE_DIR=/path/to/module"; exit 2; }
+	tools/uninstall.sh "$(MODULE_DIR)"
 
 # The real program under load and faults: many nodes at once, kill -9 at
 # random moments, the line dropped at every prompt, and the whole castle

@@ -11,6 +11,16 @@ build="$(cd "${1:-$here/build}" && pwd)"
 player="${MOX_DEMO_PLAYER:-Alice}"
 
 board="$(mktemp -d "${TMPDIR:-/tmp}/mox-demo-XXXXXX")"
+# Until the visit has been played, the folder goes again however the demo
+# ends: a failure, or Ctrl-C at the pause, a hang-up or a TERM (each then
+# ends the demo as that signal would). Once played, it stays, as the summary
+# says.
+remove_board() { rm -rf "$board"; }
+trap remove_board EXIT
+for signal in INT TERM HUP; do
+  # shellcheck disable=SC2064 # each trap names its own signal, expanded now
+  trap "remove_board; trap - $signal EXIT; kill -$signal \$\$" "$signal"
+done
 mkdir -p "$board/host" "$board/module"
 cp "$here"/sample/host/* "$board/host/"
 cp "$here"/module/* "$here"/sample/module/* "$board/module/"
@@ -28,6 +38,7 @@ visitors="$board/module/mox.pd"
 visitors_before=$([ -f "$visitors" ] && "$build/mox-records" visitors "$visitors" || echo "(none)")
 status=0
 "$build/mox" 1 "$board/host/" "$board/module" || status=$?
+trap - EXIT INT TERM HUP
 echo
 echo "mox ended with exit code $status."
 echo

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <syslog.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -99,10 +101,42 @@ void print(std::string_view text) {
   std::fflush(stdout);
 }
 
-int report(ConsoleDevice& console, const RuntimeError& error) {
+// Where the program's own messages go: standard error, unless that is (or
+// may be) the caller's line; then only the visit log, which the caller of
+// `say` has written them to, or the system log when there is none. A
+// stranger on the line never reads the board's paths.
+class Diagnostics {
+ public:
+  Diagnostics(const std::string& caller_line, VisitLog* log)
+      : to_stderr_(!callers_line_is(caller_line, 2)), log_(log) {}
+
+  void say(std::string_view text) {
+    if (to_stderr_) {
+      std::fprintf(stderr, "mox: %.*s\n", static_cast<int>(text.size()), text.data());
+    } else if (log_ == nullptr || !log_->on()) {
+      ::openlog("mox", LOG_PID, LOG_USER);
+      ::syslog(LOG_ERR, "%.*s", static_cast<int>(text.size()), text.data());
+      ::closelog();
+    }
+  }
+
+ private:
+  bool to_stderr_;
+  VisitLog* log_;
+};
+
+int report(ConsoleDevice& console, Diagnostics& diagnostics, const RuntimeError& error) {
   console.write("\r\nRuntime error " + std::to_string(error.code()) + "\r\n");
-  std::fprintf(stderr, "mox: %s\n", error.what());
+  diagnostics.say(error.what());
   return error.code();
+}
+
+// The console's screen is gone with the door (a terminal's alternate screen
+// closed): the visit's start and end stay on the terminal below it.
+void keep_the_visits_words(ConsoleDevice& console, const VisitLog& log) {
+  for (const std::string* line : {&log.start_line(), &log.end_line()}) {
+    if (!line->empty()) console.write("mox: " + *line + "\r\n");
+  }
 }
 
 }  // namespace
@@ -122,18 +156,28 @@ int run_program(int argc, char** argv) {
   if (argc < 2) {
     // The installer has no caller's line: the console is MOX_CONSOLE or the
     // standard handles, as for a local visit.
-    const std::unique_ptr<ConsoleDevice> console = open_console("");
+    std::string console_note;
+    const std::unique_ptr<ConsoleDevice> console = open_console("", &console_note);
+    Diagnostics diagnostics("", nullptr);
+    if (!console_note.empty()) diagnostics.say(console_note);
     try {
       run_installer(*console, clock);
     } catch (const RuntimeError& error) {
-      return report(*console, error);
+      return report(*console, diagnostics, error);
     } catch (const CarrierLost&) {
     }
     return 0;
   }
   const Arguments args{argv[1], argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ""};
   VisitLog log(log_file_from_environment(), clock, args.node);
-  const std::unique_ptr<ConsoleDevice> console = open_console(callers_line(args));
+  const std::string caller_line = callers_line(args);
+  std::string console_note;
+  const std::unique_ptr<ConsoleDevice> console = open_console(caller_line, &console_note);
+  Diagnostics diagnostics(caller_line, &log);
+  if (!console_note.empty()) {
+    if (log.on()) log.note(console_note);
+    diagnostics.say(console_note);
+  }
   // Too few arguments still end as they always have (the host may rely on the
   // run-time error), but the console says first how mox is started.
   if (argc < 4) console->write(usage("\r\n"));
@@ -141,7 +185,6 @@ int run_program(int argc, char** argv) {
     play_visit(args, *console, clock, random, log);
   } catch (const VisitEnded& ended) {
     log.ended(end_reason_text(ended.reason));
-    return 0;
   } catch (const CarrierLost& ending) {
     if (!ending.signal.empty()) {
       log.ended("signal " + ending.signal);
@@ -149,12 +192,14 @@ int run_program(int argc, char** argv) {
       log.ended(ending.caller_stopped_reading ? "carrier lost (caller stopped reading)"
                                               : "carrier lost");
     }
-    return 0;
   } catch (const RuntimeError& error) {
     log.file_operation_failed(error.what());
     log.ended("run-time error " + std::to_string(error.code()));
-    return report(*console, error);
+    keep_the_visits_words(*console, log);
+    return report(*console, diagnostics, error);
   }
+  keep_the_visits_words(*console, log);
+  return 0;
 }
 
 }  // namespace mox

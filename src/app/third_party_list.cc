@@ -13,6 +13,12 @@ std::string_view without_last_eof_mark(std::string_view list) {
   return list;
 }
 
+// What a reader that stops at the first end-of-file mark sees, as DOS
+// programs do.
+std::string_view before_first_eof_mark(std::string_view list) {
+  return list.substr(0, list.find(kEndOfFileMark));
+}
+
 // The list's lines, each with its own line end (the last may have none).
 std::vector<std::string_view> lines_of(std::string_view list) {
   std::vector<std::string_view> lines;
@@ -25,28 +31,36 @@ std::vector<std::string_view> lines_of(std::string_view list) {
   return lines;
 }
 
+// A line without its end: LF, CR LF, or CR CR LF (a DOS file converted twice).
 std::string_view text_of(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line.back() != '\n') return line;
+  line.remove_suffix(1);
+  for (int cr = 0; cr < 2 && !line.empty() && line.back() == '\r'; ++cr)
+    line.remove_suffix(1);
   return line;
 }
 
 }  // namespace
 
 bool lists_entry(std::string_view list, std::string_view entry) {
-  for (const std::string_view line : lines_of(without_last_eof_mark(list))) {
+  for (const std::string_view line : lines_of(before_first_eof_mark(list))) {
     if (text_of(line) == entry) return true;
   }
   return false;
 }
 
 std::string with_entry(std::string_view list, std::string_view entry, std::string_view name_line) {
-  std::string out(without_last_eof_mark(list));
+  list = without_last_eof_mark(list);
+  // Before any mark that is left, where a reader that stops there finds it;
+  // every byte from the mark on stays as it was.
+  const std::string_view head = before_first_eof_mark(list);
+  std::string out(head);
   if (!out.empty() && out.back() != '\n') out += "\r\n";
   out += entry;
   out += "\r\n";
   out += name_line;
   out += "\r\n";
+  out += list.substr(head.size());
   return out;
 }
 

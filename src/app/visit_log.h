@@ -26,14 +26,27 @@ class VisitLog {
   // `how` is an orderly end's reason (end_reason_text), "carrier lost",
   // "signal ..." or "run-time error N".
   void ended(std::string_view how);
+  // Something the sysop should know that is not the caller's business (a
+  // console that could not be opened, a message that would otherwise reach
+  // the caller's line).
+  void note(std::string_view what);
+  bool on() const { return file_.on(); }
+
+  // The visit's start and end as logged, without the date and time ("" for
+  // one not logged yet): the console shows them once its screen is gone.
+  const std::string& start_line() const { return start_line_; }
+  const std::string& end_line() const { return end_line_; }
 
  private:
-  void write(std::string_view event);
+  // The line as logged after the date and time.
+  std::string write(std::string_view event);
 
   LogFile file_;
   Clock& clock_;
   std::string node_;
   TimeOfDay start_;
+  std::string start_line_;
+  std::string end_line_;
 };
 
 }  // namespace mox

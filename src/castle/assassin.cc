@@ -48,6 +48,19 @@ void pay(Visit& visit, int64_t price) {
   });
 }
 
+void say_busy(TextOps& io) {
+  io.write_line(spoken("They're busy right now."));
+}
+
+// A victim who has come into the game since the search is refused before
+// the deed's scene, so that no deed is told that will not be done.
+bool victim_in_game(Visit& visit, const PlayerRecord& victim) {
+  const std::optional<PlayerRecord> now = find_player(visit.player_file, victim.name, visit.clock);
+  if (!now || now->online == 0) return false;
+  say_busy(visit.io);
+  return true;
+}
+
 // Does the deed to the victim's record as it stands in the player file now
 // (the host or another node may have changed it while the caller decided) and
 // takes the price from the caller's stored purse, in one hold of the file's
@@ -77,7 +90,7 @@ std::optional<PlayerRecord> do_deed(Visit& visit, const PlayerRecord& victim,
                             if (payer) payer->gold = saturate32(int64_t{payer->gold} - price);
                           });
   if (busy) {
-    visit.io.write_line(spoken("They're busy right now."));
+    say_busy(visit.io);
     return std::nullopt;
   }
   if (!changed) return std::nullopt;
@@ -105,6 +118,7 @@ void mail_victim(Visit& visit, const PlayerRecord& victim, const Text& text) {
 
 void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
+  if (victim_in_game(visit, victim)) return;
   std::optional<Text> message;
   if (io.ask_yes_no(spoken("Wouldst thou have me leave thine enemy a message`%?"))) {
     io.write_line(spoken("I will allow one line of cryptic words to be sent anonymously`%."));
@@ -119,8 +133,10 @@ void insult(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.more_pause();
   io.write_line("Finally, he returns.");
   io.more_pause();
-  io.write_line(victim.name + " has lost 1 charm.");
+  // Told once done: a victim who came into the game during the scene is
+  // refused with the busy line alone.
   if (!do_deed(visit, victim, lose_one_charm, price)) return;
+  io.write_line(victim.name + " has lost 1 charm.");
   // Mailed with the deed, so an insult refused or left unpaid sends nothing;
   // mailed even when empty: the victim learns that something happened.
   if (message) mail_victim(visit, victim, *message);
@@ -131,24 +147,29 @@ void assassinate(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
   io.write_line("The Royal Assasin jots down a name in his journal.");  // the screens' spelling
   Text contract(kContractWithoutMessage);
-  if (io.ask_yes_no(spoken("Wouldst thou have me give them a message?"))) {
+  const bool asked = io.ask_yes_no(spoken("Wouldst thou have me give them a message?"));
+  bool said_nothing = true;
+  if (asked) {
     io.write_line(spoken("And what wouldst thou have me say?"));
     const Text message = without_control_bytes(io.read_line());
-    if (message.empty()) {
-      io.write_line("The assassin looks at you in disgust for your ignorant remark.");
-    } else {
-      contract = message;
-      io.write_line("The assassin jots the message down by the name in his log.");
-    }
-    io.more_pause();
+    said_nothing = message.empty();
+    if (!said_nothing) contract = message;
   }
-  // The victim hears of it at the next arrival, which also posts the news.
+  // Stored and paid before the assassin's answer and its pause: a caller who
+  // hangs up there has bought the contract. The victim hears of it at the
+  // next arrival, which also posts the news.
   store_contract(visit.visitor_file(), victim.name, contract, visit.clock);
   pay(visit, price);
+  if (asked) {
+    io.write_line(said_nothing ? "The assassin looks at you in disgust for your ignorant remark."
+                               : "The assassin jots the message down by the name in his log.");
+    io.more_pause();
+  }
 }
 
 void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
+  if (victim_in_game(visit, victim)) return;
   io.write_line("The Royal Assassin takes a strange little vial from beneath his cloak");
   io.write_line("and holds it up against a candle flame.  Satisfied with its murky");
   io.write_line("colour, he tucks it away again, grins, and whisks out of a nearby");
@@ -159,9 +180,9 @@ void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.more_pause();
   io.write_line("Shortly after that, he returns.");
   io.more_pause();
-  io.write_line(spoken(victim.name + " has had an abrupt change of character`8."));
   const std::optional<PlayerRecord> changed = do_deed(visit, victim, reverse_sex, price);
   if (!changed) return;
+  io.write_line(spoken(victim.name + " has had an abrupt change of character`8."));
   mail_victim(visit, victim,
               "`0" + visit.player.name + "`2 paid the Royal Assassin to change your sex!");
   const char* potion = changed->sex == PlayerRecord::kFemale ? "femininity" : "masculinity";
@@ -172,6 +193,7 @@ void change_sex(Visit& visit, const PlayerRecord& victim, int64_t price) {
 
 void disfigure(Visit& visit, const PlayerRecord& victim, int64_t price) {
   TextOps& io = visit.io;
+  if (victim_in_game(visit, victim)) return;
   // "Assasin" and "the you hear" are the screens' own wording, as callers know it.
   io.write_line("The Royal Assasin whisks out of a nearby window.");
   io.more_pause();
@@ -179,8 +201,8 @@ void disfigure(Visit& visit, const PlayerRecord& victim, int64_t price) {
   io.more_pause();
   io.write_line("Shortly after that, he returns.");
   io.more_pause();
-  io.write_line(victim.name + " has lost 5 charm.");
   if (!do_deed(visit, victim, lose_five_charm, price)) return;
+  io.write_line(victim.name + " has lost 5 charm.");
   mail_victim(visit, victim,
               "`0" + visit.player.name + "`2 paid the Royal Assassin to DISFIGURE you!");
   post_news(visit.host_dir, visit.clock,

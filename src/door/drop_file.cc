@@ -14,7 +14,7 @@ namespace mox {
 namespace {
 
 // Reads lines and number tokens the way the host writes them: lines end in
-// CR LF, LF or CR; a DOS end-of-file mark ends the text; a line longer than a
+// CR LF, LF, CR or CR CR LF; a DOS end-of-file mark ends the text; a line longer than a
 // text is cut and the rest of it skipped.
 class LineReader {
  public:
@@ -47,6 +47,8 @@ class LineReader {
  private:
   static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
   void skip_line_end() {
+    // CR CR LF (a DOS file converted twice) is one line end too.
+    if (rest_.starts_with("\r\r\n")) rest_.remove_prefix(1);
     if (!rest_.empty() && rest_.front() == '\r') rest_.remove_prefix(1);
     if (!rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
   }

@@ -97,9 +97,13 @@ void StatusBar::end_row(const Saved& saved) {
 void StatusBar::refresh() {
   ScreenModel& model = screen_.model();
   const Saved saved = begin_row();
-  model.put((name_part1_ + " " + name_part2_).str());
   const std::string title = std::string(kTitle) + " - Node " + std::to_string(node_);
-  model.move_to(40 - static_cast<int>(title.size() / 2), kRow);
+  const int title_column = 40 - static_cast<int>(title.size() / 2);
+  // A long name is cut, keeping one blank before the title.
+  std::string name = (name_part1_ + " " + name_part2_).str();
+  name.resize(std::min(name.size(), static_cast<std::size_t>(title_column - 2)));
+  model.put(name);
+  model.move_to(title_column, kRow);
   model.put(title);
   if (minutes_left() < kMinMinutes) {
     model.cursor_visible = true;

@@ -37,10 +37,11 @@ void SysopScreen::release() {
 
 void SysopScreen::show() {
   if (holds_ > 0) return;
-  // A resized console is drawn again whole, at its new size.
-  if (take_console_resize()) {
-    if (const auto size = console_.terminal_size()) view_.resize(*size);
-  }
+  // A resized console is drawn again whole, at its new size. The size is
+  // looked at every time (one ioctl): a MOX_CONSOLE terminal is not the
+  // program's own, and its resizes send no SIGWINCH.
+  take_console_resize();
+  if (const auto size = console_.terminal_size()) view_.resize(*size);
   const std::string frame = view_.frame(model_);
   if (!frame.empty()) console_.write(frame);
 }

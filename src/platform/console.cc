@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace mox {
 
@@ -94,29 +95,49 @@ std::optional<TerminalSize> TerminalConsole::terminal_size() const {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line) {
+namespace {
+
+bool is_socket(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+}  // namespace
+
+bool callers_line_is(const std::string& caller_line, int fd) {
+  // A socket is never the sysop's: under inetd or a socket unit it is the
+  // caller's connection, also when the drop file naming it cannot be read.
+  if (is_socket(fd)) return true;
+  if (caller_line == "stdio") return fd <= 2;
+  if (caller_line.starts_with("fd:")) return same_device(std::atoi(caller_line.c_str() + 3), fd);
+  if (caller_line.empty()) return false;
+  const int line = ::open(caller_line.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (line < 0) return false;
+  const bool same = same_device(line, fd);
+  ::close(line);
+  return same;
+}
+
+std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line, std::string* note) {
   if (const char* path = std::getenv("MOX_CONSOLE"); path != nullptr && *path != '\0') {
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return std::make_unique<TerminalConsole>(fd, fd, true);
+    if (note) *note = std::string("MOX_CONSOLE=") + path + ": " + std::strerror(errno);
   }
-  bool line_is_stdio = caller_line == "stdio" || caller_line == "fd:0" || caller_line == "fd:1";
-  if (!line_is_stdio && caller_line.starts_with("fd:")) {
-    const int fd = std::atoi(caller_line.c_str() + 3);
-    line_is_stdio = same_device(fd, 0) || same_device(fd, 1);
-  } else if (!line_is_stdio && !caller_line.empty()) {
-    const int fd = ::open(caller_line.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-      line_is_stdio = same_device(fd, 0) || same_device(fd, 1);
-      ::close(fd);
-    }
+  const bool line_is_stdio = callers_line_is(caller_line, 0) || callers_line_is(caller_line, 1);
+  if (!line_is_stdio) {
+    if (note && !note->empty()) *note += "; the console is the standard handles";
+    return std::make_unique<TerminalConsole>(0, 1);
   }
-  if (!line_is_stdio) return std::make_unique<TerminalConsole>(0, 1);
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty >= 0) {
-    if (!same_device(tty, 0) && !same_device(tty, 1))
+    if (!same_device(tty, 0) && !same_device(tty, 1)) {
+      if (note && !note->empty()) *note += "; the console is /dev/tty";
       return std::make_unique<TerminalConsole>(tty, tty, true);
+    }
     ::close(tty);
   }
+  if (note && !note->empty()) *note += "; no console";
   return std::make_unique<NoConsole>();
 }
 

@@ -65,11 +65,18 @@ class TerminalConsole : public ConsoleDevice {
   bool closed_ = false;
 };
 
+// Whether descriptor `fd` is, or may be, the caller's line `caller_line`
+// ("stdio", "fd:K", a device path; "" when there is none or it is not
+// known): a socket always may.
+bool callers_line_is(const std::string& caller_line, int fd);
+
 // The console for a run whose caller's line is `caller_line` ("" in a local
 // visit and in the installer):
 // MOX_CONSOLE names a terminal device; otherwise the standard handles, unless
 // they are the caller's line, then /dev/tty when that is another device, and
-// otherwise no console at all.
-std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line);
+// otherwise no console at all. A MOX_CONSOLE that cannot be opened is said in
+// `note`, with what the console is instead.
+std::unique_ptr<ConsoleDevice> open_console(const std::string& caller_line,
+                                            std::string* note = nullptr);
 
 }  // namespace mox

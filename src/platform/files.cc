@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,6 +22,25 @@
 namespace mox {
 
 namespace {
+
+constexpr int kTempNameAttempts = 16;
+constexpr std::size_t kSuffixDigits = 12;
+
+// Twelve hex digits from the kernel's random source, falling back to the
+// clock and the process (never an error: the exclusive create is the guard).
+std::string unforeseeable_suffix() {
+  uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32) ^
+           static_cast<uint64_t>(now.tv_sec);
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%012llx",
+                static_cast<unsigned long long>(bits & 0xFFFFFFFFFFFFull));
+  return text;
+}
 
 std::string directory_part(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -61,6 +84,36 @@ struct FdCloser {
     if (fd >= 0) ::close(fd);
   }
 };
+
+bool is_hex_suffix(std::string_view text) {
+  return text.size() == kSuffixDigits &&
+         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Copies a rewrite left when its writer was killed before the rename: each
+// writer holds a lock on its copy while it writes, so a copy whose lock can
+// be taken has no writer left and goes. A copy in use by another node, or
+// anything that is not a plain file, stays.
+void remove_abandoned_copies(const std::string& dir, const std::string& temp_name) {
+  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (listing == nullptr) return;
+  const std::string prefix = temp_name + ".";
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || !is_hex_suffix(name.substr(prefix.size()))) continue;
+    const std::string path = dir + std::string(name);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
 
 }  // namespace
 
@@ -150,20 +203,25 @@ std::string read_whole_file(const std::string& path) {
 }
 
 std::vector<std::string> read_text_lines(const std::string& path) {
-  std::string content = read_whole_file(path);
-  if (const auto eof_mark = content.find('\x1a'); eof_mark != std::string::npos) {
-    content.resize(eof_mark);
-  }
+  return text_lines(read_whole_file(path));
+}
+
+std::vector<std::string> text_lines(std::string_view content) {
+  content = content.substr(0, content.find('\x1a'));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
     auto end = content.find_first_of("\r\n", start);
     if (end == std::string::npos) end = content.size();
-    lines.push_back(content.substr(start, end - start));
+    lines.emplace_back(content.substr(start, end - start));
     start = end + 1;
-    if (end < content.size() && content[end] == '\r' && start < content.size() &&
-        content[start] == '\n') {
-      ++start;
+    // CR LF, and CR CR LF (a DOS file converted twice), is one line end.
+    if (end < content.size() && content[end] == '\r') {
+      if (content.compare(start, 1, "\n") == 0) {
+        ++start;
+      } else if (content.compare(start, 2, "\r\n") == 0) {
+        start += 2;
+      }
     }
   }
   return lines;
@@ -186,36 +244,59 @@ void replace_file(const std::string& path, const std::string& temp_path, std::st
   // link leads to, made beside it so that the rename stays on its file system.
   std::string target = path;
   std::string temp = temp_path;
+  const std::string temp_name = temp_path.substr(temp_path.rfind('/') + 1);
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     if (char* real = ::realpath(path.c_str(), nullptr)) {
       target = real;
       std::free(real);
-      const std::string temp_name = temp_path.substr(temp_path.rfind('/') + 1);
       temp = target.substr(0, target.rfind('/') + 1) + temp_name;
     }
   }
   struct stat old {};
   const bool had_old = ::stat(target.c_str(), &old) == 0;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The temporary file is the program's own: created new under a name no
+  // other node or user can foresee, never through a link planted at it, and
+  // readable by its owner alone until it has the old file's mode.
+  const std::string dir = temp.substr(0, temp.rfind('/') + 1);
+  remove_abandoned_copies(dir, temp_name);
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kTempNameAttempts; ++attempt) {
+    temp = dir + temp_name + "." + unforeseeable_suffix();
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) fail_file_operation(errno, "create", temp);
-  {
-    FdCloser closer{fd};
-    write_all(fd, bytes, temp);
-    if (had_old) {
-      // The owner before the mode, as a change of owner clears the set-id
-      // bits. Only root may give a file away; anyone else's copy keeps the
-      // mode alone.
-      (void)::fchown(fd, old.st_uid, old.st_gid);
-      (void)::fchmod(fd, old.st_mode & 07777);
+  // Held until the copy is renamed or removed: the sign that it is in use.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  (void)::fcntl(fd, F_OFD_SETLK, &whole);
+  // A failed write or rename leaves the old file as it was and no copy behind.
+  struct RemoveUnlessRenamed {
+    const std::string& path;
+    bool renamed = false;
+    ~RemoveUnlessRenamed() {
+      if (!renamed) ::unlink(path.c_str());
     }
-    if (::fsync(fd) != 0) fail_file_operation(errno, "write", temp);
+  } cleanup{temp};
+  // Closed (its lock let go) after the rename, before a failed copy is removed.
+  FdCloser closer{fd};
+  write_all(fd, bytes, temp);
+  if (had_old) {
+    // The owner before the mode, as a change of owner clears the set-id
+    // bits. Only root may give a file away; anyone else's copy keeps the
+    // mode alone.
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd, 0666 & ~mask);
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    fail_file_operation(saved, "rename", target);
-  }
+  if (::fsync(fd) != 0) fail_file_operation(errno, "write", temp);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail_file_operation(errno, "rename", target);
+  cleanup.renamed = true;
 }
 
 RecordFile::RecordFile(const std::string& path, Mode mode) : path_(path) {
@@ -249,15 +330,32 @@ void RecordFile::read_at(uint64_t offset, std::vector<uint8_t>& bytes) const {
   }
 }
 
-void RecordFile::write_at(uint64_t offset, const std::vector<uint8_t>& bytes) {
+bool RecordFile::pwrite_all(uint64_t offset, const uint8_t* bytes, std::size_t size, int* error) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail_file_operation(errno, "write", path_);
+    if (n <= 0) {
+      *error = n < 0 ? errno : ENOSPC;
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+void RecordFile::write_at(uint64_t offset, const std::vector<uint8_t>& bytes) {
+  const uint64_t size_before = size();
+  // What the write will overwrite, to put back if it fails.
+  std::vector<uint8_t> old(
+      offset < size_before ? std::min<uint64_t>(bytes.size(), size_before - offset) : 0);
+  if (!old.empty()) read_at(offset, old);
+  int error = 0;
+  if (pwrite_all(offset, bytes.data(), bytes.size(), &error)) return;
+  int ignored = 0;
+  if (!old.empty()) (void)pwrite_all(offset, old.data(), old.size(), &ignored);
+  if (offset + bytes.size() > size_before) (void)::ftruncate(fd_, static_cast<off_t>(size_before));
+  fail_file_operation(error, "write", path_);
 }
 
 void RecordFile::sync() {

@@ -51,21 +51,26 @@ std::string current_directory();
 std::string read_whole_file(const std::string& path);
 
 // The lines of a text file, without their line ends. Lines may end in CR LF,
-// LF or CR alone, as editors on DOS, Unix and old Macs leave them; a final
-// line without a line end still counts, and a DOS end-of-file mark (Ctrl-Z)
-// ends the text.
+// LF or CR alone, as editors on DOS, Unix and old Macs leave them, or in CR
+// CR LF, as a DOS file converted twice does; a final line without a line end
+// still counts, and a DOS end-of-file mark (Ctrl-Z) ends the text.
 std::vector<std::string> read_text_lines(const std::string& path);
+// The same for text already read.
+std::vector<std::string> text_lines(std::string_view content);
 
 // Appends `bytes` in one write, so lines of two nodes never mix inside a call,
 // and closes the file, reporting what the close reports. The file must exist
 // unless `create` is set.
 void append_to_file(const std::string& path, std::string_view bytes, bool create);
 
-// Replaces the file whole: the new content is written to `temp_path` (in the
-// same directory) and renamed over `path`, so no reader ever sees it
-// half-written. The new file keeps the old one's mode and, where the program
-// may give it, its owner; a symbolic link at `path` stays, and the file it
-// leads to is replaced (the temporary file then made beside that one).
+// Replaces the file whole: the new content is written to a temporary file
+// named `temp_path` and an unforeseeable suffix (in the same directory),
+// created exclusively, and renamed over `path`, so no reader ever sees it
+// half-written and no link planted at a known name is followed. The new file
+// keeps the old one's mode and, where the program may give it, its owner; a
+// symbolic link at `path` stays, and the file it leads to is replaced (the
+// temporary file then made beside that one). A failure leaves the old file
+// as it was and no temporary file behind.
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes);
 
 // Writes what the system holds of the file to its disk, through a handle of
@@ -84,6 +89,10 @@ class RecordFile {
   uint64_t size() const;
   // Reads exactly bytes.size() bytes at `offset`; a short read is "read past end".
   void read_at(uint64_t offset, std::vector<uint8_t>& bytes) const;
+  // Writes the record whole or not at all: a write cut short (a full disk,
+  // any write error) is taken back before it is reported, what it overwrote
+  // put back and what it added cut off, so the file still ends at its last
+  // whole record.
   void write_at(uint64_t offset, const std::vector<uint8_t>& bytes);
   void sync();
   // Closes the file, reporting what the close reports: on a network file
@@ -93,6 +102,9 @@ class RecordFile {
   const std::string& path() const { return path_; }
 
  private:
+  // False, with the error, when not every byte could be written.
+  bool pwrite_all(uint64_t offset, const uint8_t* bytes, std::size_t size, int* error);
+
   std::string path_;
   int fd_ = -1;
 };

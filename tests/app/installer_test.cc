@@ -75,10 +75,12 @@ TEST_F(InstallerTest, TheEntryGoesOnALineOfItsOwnWhateverTheListEndsWith) {
     const char* name;
     std::string list;
     std::string kept;
+    std::string after = "";  // what stays after the entry
   } cases[] = {
       {"a last line without its line end", "other * x\r\nOther", "other * x\r\nOther\r\n"},
       {"a DOS end-of-file mark", "other * x\r\nOther\r\n\x1a", "other * x\r\nOther\r\n"},
-      {"a mark with lines after it", "a\r\n\x1a\r\nb\n", "a\r\n\x1a\r\nb\n"},
+      // Before the mark, where a reader that stops at it finds the entry.
+      {"a mark with lines after it", "a\r\n\x1a\r\nb\n", "a\r\n", "\x1a\r\nb\n"},
       {"an empty list", "", ""},
   };
   door.type(host + "\r");
@@ -88,7 +90,8 @@ TEST_F(InstallerTest, TheEntryGoesOnALineOfItsOwnWhateverTheListEndsWith) {
     write_file(host + "3rdparty.dat", c.list);
     door.type("k");
     installer.install_module();
-    EXPECT_EQ(read_file(host + "3rdparty.dat"), c.kept + entry() + "\r\n`4G`7ravenholt\r\n");
+    EXPECT_EQ(read_file(host + "3rdparty.dat"),
+              c.kept + entry() + "\r\n`4G`7ravenholt\r\n" + c.after);
     EXPECT_FALSE(file_exists(host + "mox.3rd"));
   }
 }

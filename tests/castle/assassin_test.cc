@@ -496,38 +496,72 @@ TEST_F(AssassinTest, TheVictimIsChangedAsHeStandsWhenTheDeedIsDone) {
   EXPECT_EQ(caller.player.gold, 1000000 - 75350);
 }
 
-TEST_F(AssassinTest, AVictimWhoComesIntoTheGameBeforeTheDeedIsRefused) {
-  // His own visit would end by writing his record over the change: the caller
-  // would pay for nothing. The insult's message is not mailed either.
-  for (const char* keys : {"iBob\ryyYou smell\r", "dBob\ry", "cBob\ry"}) {
-    SCOPED_TRACE(keys);
-    change_bob([](PlayerRecord& p) { p.online = 0; });
-    testing::write_file(host_file("lognow.txt"), "");
-    InterruptedDoor slow_door;
-    TextOps slow_io{slow_door, clock};
-    Visit caller = visit_through(slow_io);
-    caller.player = stored_player("Alice");
-    change_stored(0, [](PlayerRecord& p) { p.gold = 1000000; });
-    caller.player.gold = 1000000;
-    random.then(3, 0);
-    slow_door.type(std::string(keys) + "kkkk" + "n");
-    slow_door.when_keys_left = std::string(keys).size() - 1;  // after the yes to the offer
-    slow_door.meanwhile = [&] { change_bob([](PlayerRecord& p) { p.online = 1; }); };
-    const PlayerRecord before = [&] {
-      PlayerRecord p = bob();
-      p.online = 1;
-      return p;
-    }();
-    visit_shadows(caller);
-    EXPECT_FALSE(slow_door.meanwhile);
-    EXPECT_THAT(slow_door.output(),
-                testing::HasSubstr(lines({"`7\"`4They're busy right now.`7\""})));
-    EXPECT_EQ(bob().encode(), before.encode());
-    EXPECT_EQ(caller.player.gold, 1000000);
-    EXPECT_EQ(stored_player("Alice").gold, 1000000);
-    EXPECT_EQ(news(), "");
-    EXPECT_FALSE(bob_has_mail());
+// His own visit would end by writing his record over the change: the caller
+// would pay for nothing. A victim found in the game before the deed's scene
+// is refused with the busy line alone; one who comes in during the scene is
+// refused at the deed, and the scene never says the deed was done. The
+// insult's message is not mailed either.
+TEST_F(AssassinTest, AVictimWhoComesIntoTheGameIsRefusedBeforeTheDeedIsTold) {
+  const struct {
+    const char* offer;    // up to the yes to the offer
+    const char* message;  // the insult's message, asked before the scene
+    const char* scene;
+    const char* told;
+  } deeds[] = {
+      {"iBob\ry", "yYou smell\r", "whisks out", "has lost 1 charm"},
+      {"dBob\ry", "", "whisks out", "has lost 5 charm"},
+      {"cBob\ry", "", "strange little vial", "abrupt change"},
+  };
+  for (const auto& deed : deeds) {
+    for (const bool during_scene : {false, true}) {
+      SCOPED_TRACE(std::string(deed.offer) + (during_scene ? " during the scene" : " before it"));
+      change_bob([](PlayerRecord& p) { p.online = 0; });
+      testing::write_file(host_file("lognow.txt"), "");
+      InterruptedDoor slow_door;
+      TextOps slow_io{slow_door, clock};
+      Visit caller = visit_through(slow_io);
+      caller.player = stored_player("Alice");
+      change_stored(0, [](PlayerRecord& p) { p.gold = 1000000; });
+      caller.player.gold = 1000000;
+      random.then(3, 0);
+      // Before the yes to the offer, or before the scene's last pause; then
+      // the pause after the service and the way out of the shadows.
+      slow_door.type(during_scene ? std::string(deed.offer) + deed.message + "kkk" + "kn"
+                                  : std::string(deed.offer) + "kn");
+      slow_door.when_keys_left = 3;
+      slow_door.meanwhile = [&] { change_bob([](PlayerRecord& p) { p.online = 1; }); };
+      const PlayerRecord before = [&] {
+        PlayerRecord p = bob();
+        p.online = 1;
+        return p;
+      }();
+      visit_shadows(caller);
+      EXPECT_EQ(slow_door.keys_left(), 0u);
+      EXPECT_FALSE(slow_door.meanwhile);
+      const std::string shown = visible(slow_door.output());
+      EXPECT_THAT(slow_door.output(),
+                  testing::HasSubstr(lines({"`7\"`4They're busy right now.`7\""})));
+      EXPECT_THAT(shown, testing::Not(testing::HasSubstr(deed.told)));
+      EXPECT_EQ(shown.find(deed.scene) != std::string::npos, during_scene);
+      EXPECT_EQ(bob().encode(), before.encode());
+      EXPECT_EQ(caller.player.gold, 1000000);
+      EXPECT_EQ(stored_player("Alice").gold, 1000000);
+      EXPECT_EQ(news(), "");
+      EXPECT_FALSE(bob_has_mail());
+    }
   }
+}
+
+// A contract is stored and paid as soon as its message is typed, before the
+// assassin's answer and its pause: a caller who hangs up there has bought it.
+TEST_F(AssassinTest, AContractIsBoughtBeforeTheAssassinsAnswer) {
+  give_alice(1500800);
+  door.type("aBob\ryyDie\r");
+  EXPECT_THROW(visit_shadows(visit), testing::ScriptExhausted);  // the line goes at the pause
+  EXPECT_EQ(stored_visitors()[1].assassin_message, "Die");
+  EXPECT_EQ(stored_player("Alice").gold, 100);
+  EXPECT_THAT(visible(door.output()),
+              testing::HasSubstr("The assassin jots the message down by the name in his log."));
 }
 
 TEST_F(AssassinTest, ACallerWhoNamesHimselfGetsWhatHePaidFor) {

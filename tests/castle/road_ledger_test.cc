@@ -26,5 +26,18 @@ TEST_F(VisitFixture, RoadLedgerKeepsExactlyTenSayings) {
             "new\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
 }
 
+// A mox.she converted from DOS twice (CR CR LF) keeps its ten sayings.
+TEST_F(VisitFixture, RoadLedgerReadsEveryLineEnd) {
+  std::string sayings;
+  for (int i = 1; i <= 10; ++i)
+    sayings += std::to_string(i) + "\r\r\n";
+  testing::write_file(module_file("mox.she"), sayings);
+  random.then(10, 0);
+  door.type("new\r");
+  road_ledger_event(visit);
+  EXPECT_EQ(read_file(module_file("mox.she")),
+            "new\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+}
+
 }  // namespace
 }  // namespace mox

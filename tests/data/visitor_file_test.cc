@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <utility>
@@ -279,6 +282,56 @@ TEST_F(VisitorFileTest, ACutShortFileFailsAsAReadPastTheEnd) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), 100);
   }
+}
+
+// A real full disk: a small tmpfs filled to its last page, which the lock
+// takes; the first visit's record then fits only in part (211 bytes, the room
+// left in mox.pd's last page). The append is taken back before Runtime error
+// 101, so once space is freed the next first visit works and every record
+// reads whole. Needs root to mount the tmpfs.
+TEST(VisitorFileFullDisk, AnAppendCutShortIsTakenBack) {
+  testing::TempDir dir;
+  if (::geteuid() != 0 ||
+      ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+    GTEST_SKIP() << "needs root to mount a tmpfs";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{dir.path()};
+  const std::string path = dir.path() + "/mox.pd";
+  std::vector<VisitorRecord> five(5);
+  for (int i = 0; i < 5; ++i)
+    five[static_cast<std::size_t>(i)].name = "Player " + std::to_string(i);
+  testing::write_visitors(path, five);
+  const uint64_t whole = 5 * VisitorRecord::kSize;
+  // Fill the disk page by page, then give back one page for the lock.
+  const std::string filler = dir.path() + "/filler";
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string page(4096, 'f');
+  off_t filled = 0;
+  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size()))
+    filled += 4096;
+  ASSERT_EQ(::ftruncate(fd, filled - 4096), 0);
+  ::close(fd);
+
+  testing::FakeClock clock;
+  try {
+    load_visitor_record(path, Text("Newcomer"), clock);
+    ADD_FAILURE() << "the append did not fail";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code(), error_code::kWriteError) << error.what();
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), whole);
+  ::unlink(filler.c_str());
+  const LoadedVisitor loaded = load_visitor_record(path, Text("Newcomer"), clock);
+  EXPECT_EQ(loaded.arrival, LoadedVisitor::Arrival::kFirstVisit);
+  EXPECT_EQ(loaded.offset, whole);
+  const auto stored = testing::read_visitors(path);
+  ASSERT_EQ(stored.size(), 6u);
+  EXPECT_EQ(stored[5].name, "Newcomer");
+  EXPECT_EQ(stored[4].name, "Player 4");
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ TEST(DropFile, MinutesTokenRules) {
       {"1\r\n3\r\nx\r\ny\r\n\r\n42\r\nBob\r\n", 42, "Bob"},
       {"1\r\n3\r\nx\r\ny\r\n", 0, ""},
       {"1\n3\nx\ny\n12\nLF Bob\n", 12, "LF Bob"},
+      // A DOS file converted twice: CR CR LF is one line end.
+      {"1\r\r\n3\r\r\nx\r\r\ny\r\r\n12\r\r\nBob\r\r\n", 12, "Bob"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);

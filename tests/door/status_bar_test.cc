@@ -57,6 +57,16 @@ TEST_F(StatusBarTest, TheStatusBarShowsTheNodeItWasStartedFor) {
   }
 }
 
+// A long name is cut so that one blank stays between it and the title.
+TEST_F(StatusBarTest, ALongNameKeepsABlankBeforeTheTitle) {
+  write_file(host + "info.1",
+             "x\r\n0\r\nx\r\nx\r\n30\r\nBors\r\nbors the bold\r\nof gravenholt and "
+             "beyond\r\n0\r\n2400\r\n0\r\nINTERNAL\r\n\r\n");
+  start();
+  door.refresh_status();
+  EXPECT_EQ(status_row().substr(0, 52), "BORS THE BOLD OF GRAVENHOL Gravenholt v2.52 - Node 1");
+}
+
 // The bar as drawn, fitted to narrower consoles: its fields close up only as
 // far as the width needs, and the row keeps its colour to the end.
 TEST_F(StatusBarTest, TheBarsFieldsCloseUpOnlyAsFarAsTheWidthNeeds) {

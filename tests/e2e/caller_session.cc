@@ -92,12 +92,12 @@ void CallerSession::send_signal(int sig) {
   ::kill(child_, sig);
 }
 
-void CallerSession::resize_console(int columns, int rows) {
+void CallerSession::resize_console(int columns, int rows, bool signal) {
   struct winsize size {};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
   EXPECT_EQ(::ioctl(console_, TIOCSWINSZ, &size), 0) << "TIOCSWINSZ: " << errno;
-  ::kill(child_, SIGWINCH);
+  if (signal) ::kill(child_, SIGWINCH);
 }
 
 bool CallerSession::pump(const std::function<bool()>& done, int limit_ms) {

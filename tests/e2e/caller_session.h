@@ -60,8 +60,9 @@ class CallerSession {
   void hang_up();
   void send_signal(int sig);
   // The sysop's terminal window changes size. The program does not have the
-  // console as its controlling terminal here, so the signal is sent for it.
-  void resize_console(int columns, int rows);
+  // console as its controlling terminal here, so the signal is sent for it,
+  // unless `signal` is false, as for a MOX_CONSOLE terminal on a real board.
+  void resize_console(int columns, int rows, bool signal = true);
 
   // Reads the console and the caller's end until `done` holds; once the
   // program has ended, until both have stayed quiet for a few rounds, so

@@ -135,14 +135,18 @@ TEST_P(RemoteVisitTest, TheConsoleFollowsTheSysopsTerminalAndGivesItBackAtTheEnd
   EXPECT_THAT(terminal.row_text(20), testing::HasSubstr("Gravenholt v2.52 - Node 1"))
       << terminal.screen_text();
   EXPECT_THAT(terminal.screen_text(), testing::HasSubstr("Your command, Alice :"));
+  EXPECT_EQ(terminal.wraps, 0);  // rows are cut at the edge, never wrapped
   run.hang_up();
   ASSERT_TRUE(run.pump([&] { return run.exit_code >= 0; }));
   terminal.feed(run.console_seen.substr(fed));
   EXPECT_FALSE(terminal.alternate);
-  EXPECT_EQ(terminal.screen_text(), std::string(20, '\n'));
+  // The sysop's screen is back, and under it, where they stay, the visit's
+  // start and how it ended.
+  const std::string words = testing::console_words(terminal.screen_text());
+  EXPECT_THAT(words, testing::HasSubstr("mox: node 1 start: caller Alice, port 1 (" + run.port()));
+  EXPECT_THAT(words, testing::HasSubstr("mox: node 1 end: carrier lost, 0 minutes used"));
   EXPECT_TRUE(terminal.auto_wrap);
   EXPECT_TRUE(terminal.cursor_visible);
-  EXPECT_EQ(terminal.wraps, 0);
   EXPECT_TRUE(terminal.unknown.empty()) << terminal.unknown.front();
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A board without GoogleTest: make install, in a fresh build directory
-# configured as if GoogleTest could not be found, builds mox alone and puts a
-# stripped program under 1 MiB that runs, with its manual page, into a
-# temporary module directory. .ci/run runs it after make test.
+# configured as if GoogleTest could not be found, builds mox and mox-records
+# alone and puts a stripped program under 1 MiB that runs, the records tool,
+# stripped, and the manual page into a temporary module directory. .ci/run
+# runs it after make test.
 #   tests/tools/build_without_gtest.sh
 set -u
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,7 +23,7 @@ seconds=$(($(date +%s) - started))
 
 [[ $out == *"GoogleTest not found: building mox and the tools without the test suite"* ]] ||
   fail "the configure did not say the tests are left out: $out"
-for other in mox_tests mox-records mox-stress mox-walk-bench; do
+for other in mox_tests mox-stress mox-walk-bench; do
   [ -e "$build/$other" ] && fail "make install built $other too"
 done
 
@@ -34,4 +35,10 @@ readelf -S --wide "$program" | grep -qE ' \.(symtab|debug_[a-z]+) ' &&
 size=$(stat -c %s "$program")
 [ "$size" -lt "$limit" ] || fail "the installed program is $size bytes, not under $limit"
 [ -f "$target/mox.1" ] || fail "no manual page in $target"
-echo "build without GoogleTest: mox built and installed in ${seconds} s, stripped, $size bytes: OK"
+records="$target/mox-records"
+visitors=$("$records" visitors "$here/sample/module/mox.pd") || fail "the installed mox-records does not run"
+[[ $visitors == *$'\nAlice '* ]] || fail "the installed mox-records shows no Alice: $visitors"
+readelf -S --wide "$records" | grep -qE ' \.(symtab|debug_[a-z]+) ' &&
+  fail "the installed mox-records keeps its symbols or debug information"
+echo "build without GoogleTest: mox and mox-records built and installed in ${seconds} s;" \
+  "mox stripped, $size bytes; mox-records stripped, $(stat -c %s "$records") bytes: OK"

@@ -4,7 +4,9 @@
 # candle, then leaves. The lines saying where the board is and how mox is
 # started come before the game; the sample board arrives on a new day (the
 # candle is allowed, mox.pd rolls over); the summary fits 80 columns and shows
-# the news in colour, not as colour codes.
+# the news in colour, not as colour codes; the board stays. On a terminal
+# (script's), Ctrl-C at the pause before the game ends the demo and takes
+# the board away.
 #   tests/tools/demo_test.sh BUILD_DIR
 set -u
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -49,4 +51,27 @@ news=${summary#*== lognow.txt (the news) ==}
 news=${news%%The board stays in*}
 [[ $news == *$'\e[0;32mThe realm wakes'* ]] || fail "the news is not in its colours: $news"
 [[ $news == *'`'* ]] && fail "the news shows colour codes: $news"
+boards=("$root"/mox-demo-*)
+[ -d "${boards[0]}" ] || fail "the board did not stay after the visit"
+rm -rf "$root"/mox-demo-*
+
+# Ctrl-C at the pause, typed on the terminal script gives the demo.
+if command -v script >/dev/null; then
+  mkfifo "$root/keys"
+  TMPDIR=$root script -qfec "$here/tools/demo.sh $build" /dev/null <"$root/keys" >"$root/seen" 2>&1 &
+  terminal=$!
+  exec 4>"$root/keys"
+  for _ in $(seq 100); do
+    grep -qs "Press Enter" "$root/seen" && break
+    sleep 0.1
+  done
+  sleep 0.2
+  printf '\003' >&4
+  exec 4>&-
+  wait "$terminal"
+  grep -q "Press Enter" "$root/seen" || fail "no pause on a terminal: $(cat "$root/seen")"
+  grep -q "mox ended" "$root/seen" && fail "the game ran after Ctrl-C: $(cat "$root/seen")"
+  boards=("$root"/mox-demo-*)
+  [ -e "${boards[0]}" ] && fail "Ctrl-C at the pause left ${boards[*]}"
+fi
 echo "demo: all passed"
