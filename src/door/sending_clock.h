@@ -7,6 +7,7 @@
 
 #include "door/door_output.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace mox {
 
@@ -17,8 +18,11 @@ class SendingClock : public Clock {
   TimeOfDay time_of_day() override { return clock_.time_of_day(); }
   Date today() override { return clock_.today(); }
   int64_t monotonic_ms() override { return clock_.monotonic_ms(); }
+  // An ending signal (SIGTERM, SIGHUP, SIGINT) ends a sleep's wait too, a
+  // lock's among them, before it sleeps again.
   void sleep_ms(int ms) override {
     output_.send_held();
+    if (ending_signal_caught()) output_.carrier_lost();
     clock_.sleep_ms(ms);
   }
 

@@ -31,21 +31,34 @@ struct LockSeen {
   time_t changed_s = 0;
   long changed_ns = 0;
   std::string token;
+  bool regular = true;
+  bool directory = false;
   bool operator==(const LockSeen&) const = default;
 };
 
-// Nothing when no lock file is there (or it went while it was read).
-std::optional<LockSeen> look_at(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
+LockSeen seen_from(const struct stat& st) {
   LockSeen seen;
+  seen.device = st.st_dev;
+  seen.inode = st.st_ino;
+  seen.changed_s = st.st_ctim.tv_sec;
+  seen.changed_ns = st.st_ctim.tv_nsec;
+  seen.regular = S_ISREG(st.st_mode);
+  seen.directory = S_ISDIR(st.st_mode);
+  return seen;
+}
+
+// Nothing when no lock file is there (or it went while it was looked at).
+// Whatever stands at the name counts: a file that cannot be read (another
+// user's), a link, a FIFO or a folder is seen by its own attributes, never
+// followed or opened, so it is waited on and judged like any other lock.
+std::optional<LockSeen> look_at(const std::string& path) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0) {
-    seen.device = st.st_dev;
-    seen.inode = st.st_ino;
-    seen.changed_s = st.st_ctim.tv_sec;
-    seen.changed_ns = st.st_ctim.tv_nsec;
-  }
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) return seen_from(st);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return ::lstat(path.c_str(), &st) == 0 ? std::optional(seen_from(st)) : std::nullopt;
+  LockSeen seen;
+  if (::fstat(fd, &st) == 0) seen = seen_from(st);
   char buffer[kMaxTokenBytes];
   const ssize_t got = ::read(fd, buffer, sizeof buffer);
   if (got > 0) seen.token.assign(buffer, static_cast<std::size_t>(got));
@@ -102,18 +115,28 @@ Attempt try_take(const std::string& path, const std::string& token) {
   return Attempt::kTaken;
 }
 
-// Breaks the lock seen as stale, unless it changed hands since.
+// Breaks the lock seen as stale, unless it changed hands since. A lock that
+// cannot be moved aside (a sticky or read-only folder) or removed (a folder
+// with something in it) is reported as the run-time error it is: waiting on
+// would be waiting for good.
 void break_stale(const std::string& path, const LockSeen& stale, const std::string& own_token) {
   std::string aside = path + ".stale-";
   for (char c : own_token)
     aside += (c == ' ' || c == '\n' || c == '/') ? '-' : c;
-  if (::rename(path.c_str(), aside.c_str()) != 0) return;  // gone already: nothing to break
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    if (errno == ENOENT) return;  // gone already: nothing to break
+    fail_file_operation(errno, "delete", path);
+  }
   // The rename gives the file a new change time; the file and its token
   // still tell whether it is the lock that went stale.
   const std::optional<LockSeen> moved = look_at(aside);
   if (moved && moved->device == stale.device && moved->inode == stale.inode &&
       moved->token == stale.token) {
-    ::unlink(aside.c_str());
+    if ((moved->directory ? ::rmdir(aside.c_str()) : ::unlink(aside.c_str())) != 0) {
+      const int error = errno;
+      ::rename(aside.c_str(), path.c_str());
+      fail_file_operation(error, "delete", path);
+    }
     return;
   }
   // A lock taken between the last look and the rename: put it back, unless
@@ -154,7 +177,10 @@ FileLock::FileLock(const std::string& data_file, Clock& clock)
     }
     refused_since = -1;
     const std::optional<LockSeen> current = look_at(lock_path_);
-    if (!current) continue;  // released just now
+    if (!current) {  // released just now
+      clock.sleep_ms(kPollMs);
+      continue;
+    }
     if (!waited_on || !(*current == *waited_on)) {
       waited_on = current;
       wait_began = clock.monotonic_ms();

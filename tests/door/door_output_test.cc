@@ -1,8 +1,12 @@
 // Text and colours to the caller and the console's copy.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "base/ending.h"
 #include "door/door_fixture.h"
+#include "platform/lock_file.h"
+#include "platform/signals.h"
 #include "support/matchers.h"
 
 namespace mox {
@@ -89,6 +93,22 @@ TEST_F(DoorOutputTest, ACallerWhoStoppedReadingIsGivenUpAndTheSysopToldWhy) {
   CallerPatience by_the_minute;
   EXPECT_FALSE(by_the_minute.give_up(CallerPatience::kStallLimitMs - 1));
   EXPECT_TRUE(by_the_minute.give_up(CallerPatience::kStallLimitMs));
+}
+
+// A lock's wait sleeps by the door's clock: an ending signal ends it at its
+// next look, as a dropped line, instead of after the wait.
+TEST_F(DoorOutputTest, AnEndingSignalEndsALocksWait) {
+  start();
+  testing::write_file(host + "player.daX", "mox other-host 77 0123456789abcdef\n");
+  catch_ending_signals();
+  std::raise(SIGTERM);
+  try {
+    FileLock lock(host + "player.dat", door.clock());
+    ADD_FAILURE() << "the lock was taken";
+  } catch (const CarrierLost& lost) {
+    EXPECT_EQ(lost.signal, "SIGTERM");
+  }
+  EXPECT_LT(clock.slept_ms, kStaleLockMs);
 }
 
 TEST_F(DoorOutputTest, WritesLeaveTogetherWhenTheProgramWaits) {

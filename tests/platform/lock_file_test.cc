@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 
+#include "base/ending.h"
 #include "platform/files.h"
 #include "support/fakes.h"
 #include "support/visit_fixture.h"
@@ -65,6 +69,98 @@ TEST_F(FileLockTokenTest, AStaleLockIsBrokenAndNothingIsLeftBeside) {
     ::closedir(folder);
   }
   EXPECT_EQ(left, "");
+}
+
+std::string names_in(const std::string& dir) {
+  std::string names;
+  if (DIR* folder = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(folder))
+      if (entry->d_name[0] != '.') names += std::string(entry->d_name) + " ";
+    ::closedir(folder);
+  }
+  return names;
+}
+
+// Whatever stands at a lock's name is waited on as a held lock for the stale
+// time, never followed, opened into a block or spun on, and then broken with
+// nothing left behind.
+TEST_F(FileLockTokenTest, OddThingsAtTheLocksNameAreWaitedOnThenBroken) {
+  const std::string target = dir.path() + "/elsewhere";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a dangling link", [&] { ASSERT_EQ(::symlink("/nowhere/at/all", lock.c_str()), 0); }},
+      {"a link to a file",
+       [&] {
+         write_file(target, "kept\n");
+         ASSERT_EQ(::symlink(target.c_str(), lock.c_str()), 0);
+       }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+      {"an empty folder", [&] { ASSERT_EQ(::mkdir(lock.c_str(), 0755), 0); }},
+  };
+  ::alarm(30);  // a lock wait that spins or blocks ends the test here
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    const int64_t slept_before = clock.slept_ms;
+    {
+      FileLock taken(data, clock);
+      EXPECT_GE(clock.slept_ms - slept_before, kStaleLockMs);
+      EXPECT_EQ(read_file(lock), taken.token());
+    }
+    EXPECT_EQ(names_in(dir.path()), file_exists(target) ? "elsewhere " : "");
+    if (file_exists(target)) {
+      EXPECT_EQ(read_file(target), "kept\n");
+    }
+    ::unlink(target.c_str());
+  }
+  ::alarm(0);
+}
+
+// Another user's lock that this node may not read is judged by its file
+// alone. Root reads every file, so the waiter here is a node running as
+// nobody.
+TEST_F(FileLockTokenTest, ALockThatCannotBeReadIsWaitedOnThenBroken) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  write_file(lock, "mox other-host 77 0123456789abcdef\n");
+  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);  // a wait that spins for good ends here
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    int result = 4;
+    try {
+      testing::FakeClock own_clock;
+      FileLock taken(data, own_clock);
+      result = own_clock.slept_ms >= kStaleLockMs && read_file(lock) == taken.token() ? 0 : 3;
+    } catch (...) {
+    }
+    ::_exit(result);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(names_in(dir.path()), "");
+}
+
+// A stale lock that cannot be taken away (a folder with something in it) is
+// reported as Runtime error 5 with the lock's name, and left where it was.
+TEST_F(FileLockTokenTest, AStaleLockThatCannotBeRemovedIsReported) {
+  ASSERT_EQ(::mkdir(lock.c_str(), 0755), 0);
+  write_file(lock + "/inside", "x");
+  try {
+    FileLock taken(data, clock);
+    ADD_FAILURE() << "the lock was taken";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code(), error_code::kAccessDenied);
+    EXPECT_NE(std::string(error.what()).find("player.daX"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(names_in(dir.path()), "player.daX ");
+  EXPECT_TRUE(file_exists(lock + "/inside"));
 }
 
 }  // namespace
