@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -90,14 +91,26 @@ bool is_hex_suffix(std::string_view text) {
          text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// Copies a rewrite left when its writer was killed before the rename: each
-// writer holds a lock on its copy while it writes, so a copy whose lock can
-// be taken has no writer left and goes. A copy in use by another node, or
+// The start of this machine's copies of a rewrite: the temporary name and
+// the host's name (letters, digits and dashes), then the unforeseeable part.
+std::string copy_prefix(const std::string& temp_name) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  std::string prefix = temp_name + ".";
+  for (const char* c = host; *c != '\0'; ++c)
+    prefix += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '-';
+  return prefix + ".";
+}
+
+// Copies a rewrite left on this machine when its writer was killed before
+// the rename: each writer holds a lock on its copy while it writes, so a
+// copy whose lock can be taken has no writer left and goes. Only this
+// machine's copies are looked at, as a lock is sure only between processes
+// of one machine (a share may keep locks to each client); a copy in use, or
 // anything that is not a plain file, stays.
-void remove_abandoned_copies(const std::string& dir, const std::string& temp_name) {
+void remove_abandoned_copies(const std::string& dir, const std::string& prefix) {
   DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
   if (listing == nullptr) return;
-  const std::string prefix = temp_name + ".";
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (!name.starts_with(prefix) || !is_hex_suffix(name.substr(prefix.size()))) continue;
@@ -259,10 +272,11 @@ void replace_file(const std::string& path, const std::string& temp_path, std::st
   // other node or user can foresee, never through a link planted at it, and
   // readable by its owner alone until it has the old file's mode.
   const std::string dir = temp.substr(0, temp.rfind('/') + 1);
-  remove_abandoned_copies(dir, temp_name);
+  const std::string prefix = copy_prefix(temp_name);
+  remove_abandoned_copies(dir, prefix);
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kTempNameAttempts; ++attempt) {
-    temp = dir + temp_name + "." + unforeseeable_suffix();
+    temp = dir + prefix + unforeseeable_suffix();
     fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }

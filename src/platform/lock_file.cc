@@ -48,20 +48,25 @@ LockSeen seen_from(const struct stat& st) {
 }
 
 // Nothing when no lock file is there (or it went while it was looked at).
-// Whatever stands at the name counts: a file that cannot be read (another
-// user's), a link, a FIFO or a folder is seen by its own attributes, never
-// followed or opened, so it is waited on and judged like any other lock.
+// A fresh open, which a network share answers from the server, looks first.
+// Whatever else stands at the name counts too: a link (never followed), a
+// file that cannot be read (another user's), a FIFO (opened without waiting
+// for a writer, never read) or a folder is seen by its own attributes, so it
+// is waited on and judged like any other lock.
 std::optional<LockSeen> look_at(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  if (!S_ISREG(st.st_mode)) return seen_from(st);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return ::lstat(path.c_str(), &st) == 0 ? std::optional(seen_from(st)) : std::nullopt;
-  LockSeen seen;
-  if (::fstat(fd, &st) == 0) seen = seen_from(st);
-  char buffer[kMaxTokenBytes];
-  const ssize_t got = ::read(fd, buffer, sizeof buffer);
-  if (got > 0) seen.token.assign(buffer, static_cast<std::size_t>(got));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return seen_from(st);
+  }
+  std::optional<LockSeen> seen;
+  if (::fstat(fd, &st) == 0) {
+    seen = seen_from(st);
+    char buffer[kMaxTokenBytes];
+    const ssize_t got = S_ISREG(st.st_mode) ? ::read(fd, buffer, sizeof buffer) : 0;
+    if (got > 0) seen->token.assign(buffer, static_cast<std::size_t>(got));
+  }
   ::close(fd);
   return seen;
 }

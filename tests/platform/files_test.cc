@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -104,9 +105,17 @@ TEST(ReplaceFile, AnAbandonedCopyGoesAtTheNextRewrite) {
   testing::TempDir board;
   const std::string file = board.path() + "/mox.fir";
   testing::write_file(file, "old\r\n");
-  const std::string abandoned = file + ".new.0123456789ab";
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  std::string ours = ".new.";
+  for (const char* c = host; *c != '\0'; ++c)
+    ours += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '-';
+  ours += ".";
+  const std::string abandoned = file + ours + "0123456789ab";
   testing::write_file(abandoned, "half a thou");
-  const std::string held = file + ".new.ba9876543210";
+  // Another machine's copy: its writer's lock would not show here.
+  testing::write_file(file + ".new.other-host.0123456789ab", "elsewhere");
+  const std::string held = file + ours + "ba9876543210";
   testing::write_file(held, "being written");
   const int holder = ::open(held.c_str(), O_RDWR);
   ASSERT_GE(holder, 0);
@@ -119,8 +128,10 @@ TEST(ReplaceFile, AnAbandonedCopyGoesAtTheNextRewrite) {
   replace_file(file, file + ".new", "new\r\n");
   ::close(holder);
   EXPECT_EQ(testing::read_file(file), "new\r\n");
-  EXPECT_EQ(names_in(board.path()), (std::set<std::string>{"mox.fir", "mox.fir.new.ba9876543210",
-                                                           "mox.fir.new.not-a-copy"}));
+  EXPECT_EQ(
+      names_in(board.path()),
+      (std::set<std::string>{"mox.fir", "mox.fir" + ours + "ba9876543210",
+                             "mox.fir.new.other-host.0123456789ab", "mox.fir.new.not-a-copy"}));
 }
 
 }  // namespace
