@@ -111,7 +111,12 @@ std::vector<std::string> plain_lines(std::string_view content) {
       lines.push_back(line);
       line.clear();
       open = false;
-      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+      // CR LF is one line end, and so is CR CR LF (a DOS file converted twice).
+      if (c == '\r' && content.substr(i + 1, 1) == "\n") {
+        ++i;
+      } else if (c == '\r' && content.substr(i + 1, 2) == "\r\n") {
+        i += 2;
+      }
     } else {
       line += c;
       open = true;

@@ -87,7 +87,7 @@ class ScriptedLine : public LineDevice {
 std::string read_until_gone(LineDevice& line, const ChoppedStream& stream);
 
 // The module's text files, as their rules say: a DOS end-of-file mark
-// (Ctrl-Z) ends the text; a line ends at CR LF, LF or CR; a last line
+// (Ctrl-Z) ends the text; a line ends at CR LF, CR CR LF, LF or CR; a last line
 // without a line end counts.
 std::vector<std::string> plain_lines(std::string_view content);
 

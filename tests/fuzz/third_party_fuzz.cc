@@ -1,8 +1,9 @@
 // The host's list of in-game modules, 3rdparty.dat, as the installer finds it
 // on a board: whatever the list holds, installing keeps every byte of it (but
 // a last end-of-file mark) and adds the module's entry as a line of its own
-// followed by its name, and uninstalling leaves no entry; a list without the
-// entry before comes back from the two as it was.
+// followed by its name, before any other end-of-file mark, where a reader
+// that stops at the mark finds it; uninstalling leaves no entry; a list
+// without the entry before comes back from the two as it was.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -48,21 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::write_file(host + "lognow.txt", "");
   std::string_view kept = list;
   if (!kept.empty() && kept.back() == '\x1a') kept.remove_suffix(1);
+  // What a reader that stops at the first mark sees, and the rest.
+  const std::string_view head = kept.substr(0, kept.find('\x1a'));
+  const std::string_view tail = kept.substr(head.size());
   const bool had_entry = lists_entry(list, entry);
+  const bool entry_nowhere = list.find(entry) == std::string_view::npos;
 
   play("1" + host + "\r2 0");
   const std::string installed = read_whole_file(path);
   const std::string added = entry + "\r\n" + kInstallerNameLine + "\r\n";
+  const std::string line_end = !head.empty() && head.back() != '\n' ? "\r\n" : "";
+  MOX_FUZZ_CHECK(lists_entry(installed, entry));
   if (!had_entry) {
-    MOX_FUZZ_CHECK(installed.starts_with(kept));
-    MOX_FUZZ_CHECK(installed.ends_with("\n" + added) || installed == added);
-    MOX_FUZZ_CHECK(installed.size() - kept.size() <= added.size() + 2);
+    MOX_FUZZ_CHECK(installed == std::string(head) + line_end + added + std::string(tail));
   }
 
   play("1" + host + "\r3 0");
   const std::string removed = read_whole_file(path);
   MOX_FUZZ_CHECK(!lists_entry(removed, entry));
-  if (!had_entry) MOX_FUZZ_CHECK(removed == installed.substr(0, installed.size() - added.size()));
+  // The removal drops a mark that has come to end the list, as the install does.
+  std::string without = std::string(head) + line_end + std::string(tail);
+  if (!without.empty() && without.back() == '\x1a') without.pop_back();
+  if (entry_nowhere) MOX_FUZZ_CHECK(removed == without);
   return 0;
 }
 
