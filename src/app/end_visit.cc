@@ -1,8 +1,6 @@
 #include "app/end_visit.h"
 
 #include "data/info_file.h"
-#include "data/player_file.h"
-#include "data/visitor_file.h"
 #include "door/drop_file.h"
 
 namespace mox {
@@ -13,8 +11,7 @@ void end_visit(Visit& visit, EndReason reason) {
     write_minutes_left(drop_file, visit.door().minutes_left());
     return;
   }
-  save_visitor(visit);
-  rewrite_player(visit.player_file, visit.player, visit.clock);
+  save_visit(visit);
   const int32_t minutes =
       visit.player.dead == PlayerRecord::kDead ? 0 : visit.door().minutes_left();
   write_minutes_left(drop_file, minutes);

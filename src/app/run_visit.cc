@@ -3,6 +3,7 @@
 #include "app/end_visit.h"
 #include "base/ending.h"
 #include "castle/arrival.h"
+#include "data/paired_files.h"
 #include "data/player_file.h"
 #include "data/visitor_file.h"
 
@@ -17,6 +18,8 @@ namespace {
   visit.io.write_line(kVersionLine);
 
   visit.player_file = visit.host_file("player.dat");
+  // A node killed in the middle of a change to both files left it to us.
+  finish_cut_short_changes(visit.player_file, visit.visitor_file(), visit.clock);
   const auto found = find_player(visit.player_file, caller_name, visit.clock);
   if (!found) {
     // Never play on with somebody else's record: nothing is written but the

@@ -3,9 +3,8 @@
 #include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/castle.h"
+#include "data/contracts.h"
 #include "data/news.h"
-#include "data/player_file.h"
-#include "data/visitor_file.h"
 #include "screens/section.h"
 #include "text/spoken.h"
 
@@ -32,12 +31,14 @@ void lose_line(TextOps& io, const char* before, int64_t amount, const char* afte
 // caller who hangs up during the scene is dead all the same, and a contract
 // another node places from now on waits for the next arrival, whatever its text.
 void carry_out_contract(Visit& visit) {
-  const Text contract = take_contract(visit.visitor_file(), visit.player.name, visit.clock);
+  PlayerRecord dead = visit.player;
+  dead.dead = PlayerRecord::kDead;
+  dead.hit_points = -1;
+  const Text contract =
+      carry_out_contract_on(visit.player_file, visit.visitor_file(), dead, visit.clock);
   visit.visitor.assassin_message = Text();
   if (contract.empty()) return;  // mox.pd replaced meanwhile: no contract is left
-  visit.player.dead = PlayerRecord::kDead;
-  visit.player.hit_points = -1;
-  rewrite_player(visit.player_file, visit.player, visit.clock);
+  visit.player = dead;
   post_news(visit.host_dir, visit.clock, visit.player.name + "`4 died in a freak accident 2-day.");
 
   TextOps& io = visit.io;

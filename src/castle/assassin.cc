@@ -7,6 +7,7 @@
 #include "castle/insults.h"
 #include "castle/location.h"
 #include "castle/player_search.h"
+#include "data/contracts.h"
 #include "data/news.h"
 #include "data/player_file.h"
 #include "data/visitor_file.h"
@@ -34,18 +35,6 @@ int64_t sex_change_price(const PlayerRecord& victim, int16_t) {
 }
 int64_t disfigurement_price(const PlayerRecord& victim, int16_t mood) {
   return by_level(victim.level, 25000, 50000, 100000) + int64_t{mood} * 50;
-}
-
-// Called right after a contract is stored: the price reaches player.dat with
-// it, so a caller who hangs up at the next pause has paid all the same. Only
-// the price is taken from the stored purse: whatever else the visit has done
-// to the purse so far (finds, deposits) is saved at the end of the visit or
-// not at all.
-void pay(Visit& visit, int64_t price) {
-  visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
-  update_player(visit.player_file, visit.player.name, visit.clock, [price](PlayerRecord& payer) {
-    payer.gold = saturate32(int64_t{payer.gold} - price);
-  });
 }
 
 void say_busy(TextOps& io) {
@@ -155,11 +144,14 @@ void assassinate(Visit& visit, const PlayerRecord& victim, int64_t price) {
     said_nothing = message.empty();
     if (!said_nothing) contract = message;
   }
-  // Stored and paid before the assassin's answer and its pause: a caller who
-  // hangs up there has bought the contract. The victim hears of it at the
-  // next arrival, which also posts the news.
-  store_contract(visit.visitor_file(), victim.name, contract, visit.clock);
-  pay(visit, price);
+  // Stored and paid together before the assassin's answer and its pause: a
+  // caller who hangs up there has bought the contract. Only the price is
+  // taken from the stored purse: whatever else the visit has done to the
+  // purse so far (finds, deposits) is saved at the end of the visit or not at
+  // all. The victim hears of it at the next arrival, which also posts the news.
+  buy_contract(visit.player_file, visit.visitor_file(), visit.player.name, price, victim.name,
+               contract, visit.clock);
+  visit.player.gold = saturate32(int64_t{visit.player.gold} - price);
   if (asked) {
     io.write_line(said_nothing ? "The assassin looks at you in disgust for your ignorant remark."
                                : "The assassin jots the message down by the name in his log.");

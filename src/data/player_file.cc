@@ -139,4 +139,14 @@ void update_players_together(
   if (written) sync_file(file.path());
 }
 
+std::vector<StoredPlayer> stored_players_named(const RecordFile& file, std::string_view name) {
+  std::vector<StoredPlayer> found;
+  RecordScan scan(file, PlayerRecord::kSize, PlayerRecord::kNameBytes);
+  for (auto head = scan.next(); !head.empty(); head = scan.next()) {
+    if (names_match(PlayerRecord::stored_name(head), name))
+      found.push_back({scan.offset(), PlayerRecord::decode(scan.record())});
+  }
+  return found;
+}
+
 }  // namespace mox

@@ -9,10 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
 #include <vector>
+
 #include "data/player_record.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace mox {
 
@@ -58,5 +59,13 @@ std::optional<PlayerRecord> update_player(const std::string& player_file, std::s
 void update_players_together(
     const std::string& player_file, Clock& clock, const std::vector<std::string_view>& names,
     const std::function<void(std::vector<std::optional<PlayerRecord>>&)>& change);
+
+// Every record named `name` (case of a-z ignored) in the player file, open
+// and locked by the caller, with where it stands.
+struct StoredPlayer {
+  uint64_t offset = 0;
+  PlayerRecord record;
+};
+std::vector<StoredPlayer> stored_players_named(const RecordFile& file, std::string_view name);
 
 }  // namespace mox

@@ -14,44 +14,18 @@ namespace mox {
 
 namespace {
 
-struct Found {
-  uint64_t offset;
-  VisitorRecord record;
-};
-
 // Only the names are looked at; only the record found is read whole.
 template <typename Matches>
-std::optional<Found> find_record(const RecordFile& file, Matches matches) {
+std::optional<StoredVisitor> find_record(const RecordFile& file, Matches matches) {
   RecordScan scan(file, VisitorRecord::kSize, VisitorRecord::kNameBytes);
   for (auto head = scan.next(); !head.empty(); head = scan.next()) {
     if (matches(VisitorRecord::stored_name(head))) {
-      return Found{scan.offset(), VisitorRecord::decode(scan.record())};
+      return StoredVisitor{scan.offset(), VisitorRecord::decode(scan.record())};
     }
   }
   // A last record cut short fails as reading past the end of the file does.
   if (scan.cut_short()) fail_file_operation(0, "read", file.path() + " (record past the end)");
   return std::nullopt;
-}
-
-std::optional<Found> find_by_exact_name(const RecordFile& file, const Text& name) {
-  return find_record(file, [&](std::string_view stored) { return stored == name.view(); });
-}
-
-// Another player's record is looked up by a name from the host's player
-// file, whose case the module does not trust.
-std::optional<Found> find_by_name(const RecordFile& file, std::string_view name) {
-  return find_record(file, [&](std::string_view stored) { return names_match(stored, name); });
-}
-
-// The record at `offset` if it still holds `name`: mox.pd only grows, but a
-// sysop may have replaced it meanwhile, and then the name is looked for anew.
-std::optional<Found> record_at(const RecordFile& file, std::optional<uint64_t> offset,
-                               const Text& name) {
-  if (!offset || *offset + VisitorRecord::kSize > file.size()) return std::nullopt;
-  std::vector<uint8_t> bytes(VisitorRecord::kSize);
-  file.read_at(*offset, bytes);
-  if (VisitorRecord::stored_name(bytes) != name.view()) return std::nullopt;
-  return Found{*offset, VisitorRecord::decode(bytes)};
 }
 
 void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record) {
@@ -60,6 +34,23 @@ void write_record(RecordFile& file, uint64_t offset, const VisitorRecord& record
 }
 
 }  // namespace
+
+std::optional<StoredVisitor> find_visitor(const RecordFile& file, const Text& name) {
+  return find_record(file, [&](std::string_view stored) { return stored == name.view(); });
+}
+
+std::optional<StoredVisitor> find_visitor_like(const RecordFile& file, std::string_view name) {
+  return find_record(file, [&](std::string_view stored) { return names_match(stored, name); });
+}
+
+std::optional<StoredVisitor> visitor_at(const RecordFile& file, std::optional<uint64_t> offset,
+                                        const Text& name) {
+  if (!offset || *offset + VisitorRecord::kSize > file.size()) return std::nullopt;
+  std::vector<uint8_t> bytes(VisitorRecord::kSize);
+  file.read_at(*offset, bytes);
+  if (VisitorRecord::stored_name(bytes) != name.view()) return std::nullopt;
+  return StoredVisitor{*offset, VisitorRecord::decode(bytes)};
+}
 
 int32_t treasury_with_interest(int32_t treasury) {
   return saturate32(int64_t{treasury} + int64_t{treasury} * 7 / 100);
@@ -79,7 +70,7 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
   const std::string found_path = find_existing(path);
   std::optional<FileLock> lock(std::in_place, path, clock);
   RecordFile file(found_path, RecordFile::Mode::kReadWriteCreate);
-  if (auto found = find_by_exact_name(file, name)) {
+  if (auto found = find_visitor(file, name)) {
     const bool same_day = found->record.last_visit == date_text(clock.today());
     return {found->record, found->offset,
             same_day ? LoadedVisitor::Arrival::kSameDay : LoadedVisitor::Arrival::kNewDay};
@@ -95,58 +86,11 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
   return created;
 }
 
-void save_visitor_record(const std::string& path, const VisitorRecord& record,
-                         std::optional<uint64_t> offset, Clock& clock) {
-  const std::string found_path = find_existing(path);
-  std::optional<FileLock> lock(std::in_place, path, clock);
-  RecordFile file(found_path, RecordFile::Mode::kReadWriteCreate);
-  VisitorRecord to_write = record;
-  auto stored = record_at(file, offset, record.name);
-  if (!stored) stored = find_by_exact_name(file, record.name);
-  if (stored) to_write.assassin_message = stored->record.assassin_message;
-  // A record that vanished (mox.pd replaced during the visit) is written anew
-  // rather than losing the visit.
-  write_record(file, stored ? stored->offset : file.size(), to_write);
-  file.close();
-  lock.reset();
-  sync_file(found_path);
-}
-
-Text take_contract(const std::string& path, const Text& name, Clock& clock) {
-  const std::string found_path = find_existing(path);
-  std::optional<FileLock> lock(std::in_place, path, clock);
-  RecordFile file(found_path, RecordFile::Mode::kReadWrite);
-  auto found = find_by_exact_name(file, name);
-  if (!found || found->record.assassin_message.empty()) return Text();
-  const Text contract = found->record.assassin_message;
-  found->record.assassin_message = Text();
-  write_record(file, found->offset, found->record);
-  file.close();
-  lock.reset();
-  sync_file(found_path);
-  return contract;
-}
-
 bool visitor_exists(const std::string& path, std::string_view name, Clock& clock) {
   const std::string found_path = find_existing(path);
   FileLock lock(path, clock);
   const RecordFile file(found_path, RecordFile::Mode::kRead);
-  return find_by_name(file, name).has_value();
-}
-
-void store_contract(const std::string& path, std::string_view name, const Text& message,
-                    Clock& clock) {
-  const std::string found_path = find_existing(path);
-  FileLock lock(path, clock);
-  RecordFile file(found_path, RecordFile::Mode::kReadWrite);
-  auto found = find_by_name(file, name);
-  if (!found) {
-    throw RuntimeError(error_code::kReadPastEnd,
-                       "read " + file.path() + " (no record of " + std::string(name) + ")");
-  }
-  found->record.assassin_message = message;
-  write_record(file, found->offset, found->record);
-  file.close();
+  return find_visitor_like(file, name).has_value();
 }
 
 }  // namespace mox

@@ -2,8 +2,9 @@
 // each, in the order of their first visits. Other nodes write into it too
 // (a contract placed on this player by the Royal Assassin), so every read and
 // write of it happens under its lock, mox.pX, and records are written whole
-// in place. Each function takes the path of mox.pd (any case of its name is
-// found) and the clock its lock waits by.
+// in place. What changes mox.pd together with player.dat (a visit's save,
+// contracts) is in data/visit_save.h and data/contracts.h. Each function takes the path of mox.pd
+// (any case of its name is found) and the clock its lock waits by.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/text.h"
 #include "data/visitor_record.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace mox {
 
@@ -36,28 +38,24 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
 // its interest.
 void start_new_day(VisitorRecord& record, Date today);
 
-// Writes the caller's record back in place: at `offset` if it still holds the
-// caller, wherever the name is otherwise, at the end if it vanished. The
-// contract stays as stored: contracts are placed (store_contract) and taken
-// (take_contract) in the file alone, so one placed during the visit is kept
-// whatever its text.
-void save_visitor_record(const std::string& path, const VisitorRecord& record,
-                         std::optional<uint64_t> offset, Clock& clock);
-
-// Takes the contract out of the record of `name` (exact name) and answers
-// it; empty when the record holds none or is not there.
-Text take_contract(const std::string& path, const Text& name, Clock& clock);
-
 // Whether mox.pd holds a record for `name` (case of a-z ignored): only a
 // player who has been to the castle can have a contract waiting there.
 bool visitor_exists(const std::string& path, std::string_view name, Clock& clock);
 
-// Places a contract in the record of `name` (case of a-z ignored), replacing
-// any contract it held; every other field stays as stored. A visit of that
-// player running at this moment keeps it when it saves.
-// Throws "read past end" when mox.pd holds no such record.
-void store_contract(const std::string& path, std::string_view name, const Text& message,
-                    Clock& clock);
+// Finding a record in mox.pd, open and locked by the caller. A last
+// record cut short fails as a read past the end of the file.
+struct StoredVisitor {
+  uint64_t offset = 0;
+  VisitorRecord record;
+};
+// By exact name: the caller's own record, named as the host spells it.
+std::optional<StoredVisitor> find_visitor(const RecordFile& file, const Text& name);
+// By a name from the host's player file, whose case of a-z may differ.
+std::optional<StoredVisitor> find_visitor_like(const RecordFile& file, std::string_view name);
+// The record at `offset` if it still holds `name`: mox.pd only grows, but a
+// sysop may have replaced it meanwhile.
+std::optional<StoredVisitor> visitor_at(const RecordFile& file, std::optional<uint64_t> offset,
+                                        const Text& name);
 
 // 7 per cent, truncated toward zero; the sum stays within 32 bits.
 int32_t treasury_with_interest(int32_t treasury);

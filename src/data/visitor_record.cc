@@ -12,7 +12,7 @@ using namespace record_bytes;
 namespace {
 constexpr std::size_t kTextCapacity = 255;
 static_assert(VisitorRecord::kNameBytes == 1 + kTextCapacity);
-constexpr std::array<std::size_t, 3> kTextOffsets{0, 256, 512};
+constexpr std::array<std::size_t, 3> kTextOffsets{0, 256, VisitorRecord::kContractOffset};
 }  // namespace
 
 VisitorRecord VisitorRecord::decode(std::span<const uint8_t> bytes) {

@@ -26,6 +26,10 @@ struct VisitorRecord {
   static constexpr std::size_t kSize = 777;
   // The name at the start of a record: a length byte and up to 255 characters.
   static constexpr std::size_t kNameBytes = 256;
+  // The contract's bytes: other nodes place contracts while the player's own
+  // visit runs, so a visit's save leaves them as stored.
+  static constexpr std::size_t kContractOffset = 512;
+  static constexpr std::size_t kContractBytes = 256;
 
   static VisitorRecord decode(std::span<const uint8_t> bytes);
   // The name in a record's bytes, as decode would give it, without the rest.

@@ -27,8 +27,10 @@ namespace {
 constexpr int kTempNameAttempts = 16;
 constexpr std::size_t kSuffixDigits = 12;
 
-// Twelve hex digits from the kernel's random source, falling back to the
-// clock and the process (never an error: the exclusive create is the guard).
+}  // namespace
+
+// From the kernel's random source, falling back to the clock and the process
+// (never an error: the exclusive create is the guard).
 std::string unforeseeable_suffix() {
   uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
@@ -42,6 +44,17 @@ std::string unforeseeable_suffix() {
                 static_cast<unsigned long long>(bits & 0xFFFFFFFFFFFFull));
   return text;
 }
+
+std::string host_name_part() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  std::string part;
+  for (const char* c = host; *c != '\0'; ++c)
+    part += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '-';
+  return part;
+}
+
+namespace {
 
 std::string directory_part(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -94,12 +107,7 @@ bool is_hex_suffix(std::string_view text) {
 // The start of this machine's copies of a rewrite: the temporary name and
 // the host's name (letters, digits and dashes), then the unforeseeable part.
 std::string copy_prefix(const std::string& temp_name) {
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  std::string prefix = temp_name + ".";
-  for (const char* c = host; *c != '\0'; ++c)
-    prefix += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '-';
-  return prefix + ".";
+  return temp_name + "." + host_name_part() + ".";
 }
 
 // Copies a rewrite left on this machine when its writer was killed before

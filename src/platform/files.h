@@ -73,6 +73,13 @@ void append_to_file(const std::string& path, std::string_view bytes, bool create
 // as it was and no temporary file behind.
 void replace_file(const std::string& path, const std::string& temp_path, std::string_view bytes);
 
+// Twelve hex digits no other process can foresee, for names of the
+// program's own files.
+std::string unforeseeable_suffix();
+
+// This machine's name as part of a file name: letters, digits and dashes.
+std::string host_name_part();
+
 // Writes what the system holds of the file to its disk, through a handle of
 // its own (the one that wrote may be closed already).
 void sync_file(const std::string& path);

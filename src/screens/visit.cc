@@ -1,5 +1,7 @@
 #include "screens/visit.h"
 
+#include "data/visit_save.h"
+
 namespace mox {
 
 void load_visitor(Visit& visit) {
@@ -22,8 +24,9 @@ void load_visitor(Visit& visit) {
   }
 }
 
-void save_visitor(Visit& visit) {
-  save_visitor_record(visit.visitor_file(), visit.visitor, visit.visitor_offset, visit.clock);
+void save_visit(Visit& visit) {
+  save_visit_records(visit.player_file, visit.visitor_file(), visit.player, visit.visitor,
+                     visit.visitor_offset, visit.clock);
 }
 
 }  // namespace mox

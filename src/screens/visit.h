@@ -56,7 +56,8 @@ struct Visit {
 // road_event_due, and day_rolled_over on a new day.
 void load_visitor(Visit& visit);
 
-// Writes the caller's record back in place; its contract stays as stored.
-void save_visitor(Visit& visit);
+// Writes the caller's records back, in player.dat and mox.pd together, in
+// place; the contract in mox.pd stays as stored.
+void save_visit(Visit& visit);
 
 }  // namespace mox

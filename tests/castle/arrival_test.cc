@@ -1,4 +1,5 @@
 #include "castle/arrival.h"
+#include "data/contracts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ struct ArrivalTest : testing::VisitFixture {
   std::string news() const { return read_file(host_file("lognow.txt")); }
   // A contract waiting in mox.pd when Alice arrived.
   void contract_on_arrival(const char* text) {
-    store_contract(module_file("mox.pd"), "Alice", text, clock);
+    buy_contract(visit.player_file, module_file("mox.pd"), "Bob", 0, "Alice", text, clock);
     visit.visitor.assassin_message = text;
   }
 };
@@ -80,7 +81,8 @@ TEST_F(ArrivalTest, AContractPlacedDuringTheVisitSurvivesWhateverItsText) {
   contract_on_arrival("-=-=-=-");
   door.type("abcd");
   door.on_key = [&, keys = 0]() mutable {
-    if (++keys == 1) store_contract(module_file("mox.pd"), "alice", "-=-=-=-", clock);
+    if (++keys == 1)
+      buy_contract(visit.player_file, module_file("mox.pd"), "Bob", 0, "alice", "-=-=-=-", clock);
   };
   EXPECT_EQ(expect_visit_ends([&] { arrive(visit); }), EndReason::kDead);
   EXPECT_EQ(stored_visitors()[0].assassin_message, "-=-=-=-");

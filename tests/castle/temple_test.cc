@@ -265,7 +265,7 @@ TEST_F(TempleTest, ACandleOnlyOnTheVisitThatBeganTheDayAndOnlyOnce) {
   door.type("lkr");
   visit_temple(visit);
   EXPECT_TRUE(said(kTooLate));
-  save_visitor(visit);
+  save_visit(visit);
 
   arrive(6, {{10, 0}});  // the first visit of a new day: one candle
   random.then(10, 9);
@@ -275,7 +275,7 @@ TEST_F(TempleTest, ACandleOnlyOnTheVisitThatBeganTheDayAndOnlyOnce) {
   EXPECT_EQ(sections_shown(door.output()), (Sections{"TEMPLE", "CANDLES", "TEMPLE", "TEMPLE"}));
   EXPECT_TRUE(said(kAlready));
   EXPECT_FALSE(said("too late"));
-  save_visitor(visit);
+  save_visit(visit);
 
   arrive(6, {});  // a later visit the same day
   door.type("lkr");

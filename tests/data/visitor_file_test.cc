@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/ending.h"
+#include "data/contracts.h"
 #include "platform/files.h"
 
 #include "platform/record_scan.h"
@@ -150,7 +151,7 @@ TEST_F(VisitorFileTest, SaveWritesInPlaceAndKeepsAContractPlacedMeanwhile) {
   during[1].assassin_message = "Sleep well";
   write_visitors(module_file("mox.pd"), during);
 
-  save_visitor(visit);
+  save_visit(visit);
   const auto after = stored_visitors();
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].encode(), during[0].encode());
@@ -158,15 +159,19 @@ TEST_F(VisitorFileTest, SaveWritesInPlaceAndKeepsAContractPlacedMeanwhile) {
   EXPECT_EQ(after[1].assassin_message, "Sleep well");
 }
 
-TEST_F(VisitorFileTest, AContractGoesIntoTheNamedRecordAlone) {
+// Alice buys contracts on Bob: each goes into his record alone and its
+// price comes out of her stored purse with it.
+TEST_F(VisitorFileTest, AContractGoesIntoTheNamedRecordAloneWithItsPrice) {
   write_visitors(module_file("mox.pd"),
                  {known("Alice", "08/05/1995", 2), known("Bob", "08/04/1995", 1)});
   EXPECT_TRUE(visitor_exists(visit.visitor_file(), "BOB", clock));
   EXPECT_FALSE(visitor_exists(visit.visitor_file(), "Carl", clock));
   const auto before = stored_visitors();
+  const std::string players_before = read_file(visit.player_file);
+  const int32_t gold = stored_player("Alice").gold;
 
   for (const char* message : {"Sleep well", "-=-=-=-"}) {  // the second replaces the first
-    store_contract(visit.visitor_file(), "bob", message, clock);
+    buy_contract(visit.player_file, visit.visitor_file(), "ALICE", 100, "bob", message, clock);
     const auto after = stored_visitors();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].encode(), before[0].encode());
@@ -174,14 +179,21 @@ TEST_F(VisitorFileTest, AContractGoesIntoTheNamedRecordAlone) {
     expected.assassin_message = message;
     EXPECT_EQ(after[1].encode(), expected.encode());
   }
+  EXPECT_EQ(stored_player("Alice").gold, gold - 200);
+  EXPECT_EQ(stored_player("Bob").encode(), testing::read_players(visit.player_file)[1].encode());
   EXPECT_FALSE(file_exists(module_file("mox.pX")));
+  EXPECT_FALSE(file_exists(host_file("player.daX")));
 
+  // No record of the victim: nothing bought, nothing paid.
+  const std::string players_now = read_file(visit.player_file);
   try {
-    store_contract(visit.visitor_file(), "Carl", "x", clock);
+    buy_contract(visit.player_file, visit.visitor_file(), "Alice", 100, "Carl", "x", clock);
     ADD_FAILURE() << "expected a read error";
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code(), 100);
   }
+  EXPECT_EQ(read_file(visit.player_file), players_now);
+  EXPECT_NE(players_now, players_before);
 }
 
 TEST_F(VisitorFileTest, AContractWaitsForTheFilesLockAndSurvivesTheVictimsSave) {
@@ -204,12 +216,13 @@ TEST_F(VisitorFileTest, AContractWaitsForTheFilesLockAndSurvivesTheVictimsSave) 
     write_visitors(module_file("mox.pd"), during);
     ::unlink(module_file("mox.pX").c_str());
   };
-  store_contract(module_file("mox.pd"), "Alice", "Sleep well", other_clock);
+  buy_contract(visit.player_file, module_file("mox.pd"), "Bob", 0, "Alice", "Sleep well",
+               other_clock);
   EXPECT_EQ(stored_visitors()[0].treasury, 99);
   EXPECT_EQ(stored_visitors()[0].assassin_message, "Sleep well");
 
   visit.visitor.treasury = 500;
-  save_visitor(visit);
+  save_visit(visit);
   EXPECT_EQ(stored_visitors()[0].treasury, 500);
   EXPECT_EQ(stored_visitors()[0].assassin_message, "Sleep well");
 }
@@ -219,17 +232,28 @@ TEST_F(VisitorFileTest, AContractIsTakenOutOfTheFileAndASaveKeepsWhatIsStored) {
   marked.assassin_message = "-=-=-=-";
   write_visitors(module_file("mox.pd"), {marked});
   load_visitor(visit);
-  EXPECT_EQ(take_contract(module_file("mox.pd"), "Alice", clock), "-=-=-=-");
+  PlayerRecord dead = visit.player;
+  dead.dead = PlayerRecord::kDead;
+  const auto carry_out = [&](const PlayerRecord& victim) {
+    return carry_out_contract_on(visit.player_file, module_file("mox.pd"), victim, clock);
+  };
+  EXPECT_EQ(carry_out(dead), "-=-=-=-");
   EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
-  EXPECT_EQ(take_contract(module_file("mox.pd"), "Alice", clock), "");
-  EXPECT_EQ(take_contract(module_file("mox.pd"), "Nobody", clock), "");
+  EXPECT_EQ(stored_player("Alice").dead, PlayerRecord::kDead);
+  // No contract left, or no record: nothing is written.
+  const std::string players = read_file(visit.player_file);
+  dead.hit_points = -1;
+  EXPECT_EQ(carry_out(dead), "");
+  PlayerRecord stranger = testing::make_player("Nobody");
+  EXPECT_EQ(carry_out(stranger), "");
+  EXPECT_EQ(read_file(visit.player_file), players);
 
   // The visit still holds the contract it loaded; the file decides.
-  save_visitor(visit);
+  save_visit(visit);
   EXPECT_TRUE(stored_visitors()[0].assassin_message.empty());
-  store_contract(module_file("mox.pd"), "Alice", "-=-=-=-", clock);
+  buy_contract(visit.player_file, module_file("mox.pd"), "Bob", 0, "Alice", "-=-=-=-", clock);
   visit.visitor.assassin_message = Text();
-  save_visitor(visit);
+  save_visit(visit);
   EXPECT_EQ(stored_visitors()[0].assassin_message, "-=-=-=-");
 }
 
@@ -247,7 +271,7 @@ TEST_F(VisitorFileTest, ARecordPastTheFirstBlockIsFoundAndSavedInPlace) {
   load_visitor(visit);
   EXPECT_EQ(visit.visitor.treasury, 321);
   visit.visitor.treasury = 654;
-  save_visitor(visit);
+  save_visit(visit);
   const std::string after = read_file(module_file("mox.pd"));
   ASSERT_EQ(after.size(), before.size());
   const std::size_t at = per_block * VisitorRecord::kSize;
@@ -265,7 +289,7 @@ TEST_F(VisitorFileTest, ARecordMovedByAReplacedFileIsFoundByItsName) {
   // The sysop replaces mox.pd without Bob: Cara now stands where Alice stood.
   write_visitors(module_file("mox.pd"),
                  {known("Alice", "08/05/1995", 2), known("Cara", "08/05/1995", 3)});
-  save_visitor(visit);
+  save_visit(visit);
   const auto after = stored_visitors();
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].name, "Alice");
