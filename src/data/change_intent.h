@@ -30,8 +30,8 @@ enum class SharedFile : uint8_t { kPlayers = 1, kVisitors = 2 };
 // The bytes of a record a change owns; the rest stays as stored.
 enum class RecordPart : uint8_t {
   kWhole = 1,
-  kContract = 2,         // a contract placed or taken
-  kAllButContract = 3,   // a visit's own save, which keeps contracts placed meanwhile
+  kContract = 2,        // a contract placed or taken
+  kAllButContract = 3,  // a visit's own save, which keeps contracts placed meanwhile
 };
 
 struct RecordEdit {

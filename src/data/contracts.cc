@@ -25,8 +25,8 @@ RecordEdit contract_edit(const StoredVisitor& stored, const Text& contract) {
 }
 
 RecordEdit player_edit(const StoredPlayer& stored, const PlayerRecord& after) {
-  return {SharedFile::kPlayers, RecordPart::kWhole, stored.offset,
-          bytes_of(stored.record.encode()), bytes_of(after.encode())};
+  return {SharedFile::kPlayers, RecordPart::kWhole, stored.offset, bytes_of(stored.record.encode()),
+          bytes_of(after.encode())};
 }
 
 }  // namespace
@@ -38,8 +38,7 @@ void buy_contract(const std::string& player_file, const std::string& visitor_fil
   const auto target = find_visitor_like(files.visitors(), victim);
   if (!target) {
     throw RuntimeError(error_code::kReadPastEnd, "read " + files.visitors().path() +
-                                                     " (no record of " + std::string(victim) +
-                                                     ")");
+                                                     " (no record of " + std::string(victim) + ")");
   }
   std::vector<RecordEdit> edits;
   for (const StoredPlayer& stored : stored_players_named(files.players(), buyer)) {

@@ -26,8 +26,8 @@ void save_visit_records(const std::string& player_file, const std::string& visit
   for (const StoredPlayer& stored : stored_players_named(files.players(), player.name)) {
     std::vector<uint8_t> before = bytes_of(stored.record.encode());
     if (before == player_bytes) continue;
-    edits.push_back({SharedFile::kPlayers, RecordPart::kWhole, stored.offset, std::move(before),
-                     player_bytes});
+    edits.push_back(
+        {SharedFile::kPlayers, RecordPart::kWhole, stored.offset, std::move(before), player_bytes});
   }
   auto stored = visitor_at(files.visitors(), visitor_offset, visitor.name);
   if (!stored) stored = find_visitor(files.visitors(), visitor.name);
@@ -38,7 +38,10 @@ void save_visit_records(const std::string& player_file, const std::string& visit
                      std::move(before), after});
   } else {
     // Written anew rather than losing the visit.
-    edits.push_back({SharedFile::kVisitors, RecordPart::kWhole, files.visitors().size(), {},
+    edits.push_back({SharedFile::kVisitors,
+                     RecordPart::kWhole,
+                     files.visitors().size(),
+                     {},
                      bytes_of(visitor.encode())});
   }
   files.write(edits);

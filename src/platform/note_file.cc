@@ -46,8 +46,8 @@ NoteFile::NoteFile(const std::string& dir, std::string_view prefix, std::string_
   } cleanup{*this};
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(done));
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) fail_file_operation(n < 0 ? errno : ENOSPC, "write", path_);
     done += static_cast<std::size_t>(n);
