@@ -27,8 +27,8 @@ bool chosen_name(const char* path) {
   const char* name = slash != nullptr ? slash + 1 : path;
   while (*files != '\0') {
     const char* comma = std::strchr(files, ',');
-    const std::size_t length = comma != nullptr ? static_cast<std::size_t>(comma - files)
-                                                : std::strlen(files);
+    const std::size_t length =
+        comma != nullptr ? static_cast<std::size_t>(comma - files) : std::strlen(files);
     if (length > 0 && std::strncmp(name, files, length) == 0) return true;
     if (comma == nullptr) break;
     files = comma + 1;

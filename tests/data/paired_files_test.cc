@@ -26,8 +26,11 @@ TEST(ChangeIntentTest, ANoteReadsBackWholeAndACutOrDamagedOneNotAtAll) {
                           bytes_of(testing::make_player("Alicia").encode())});
   VisitorRecord visitor;
   visitor.name = "Alice";
-  intent.edits.push_back(
-      {SharedFile::kVisitors, RecordPart::kAllButContract, 777 * 3, {}, bytes_of(visitor.encode())});
+  intent.edits.push_back({SharedFile::kVisitors,
+                          RecordPart::kAllButContract,
+                          777 * 3,
+                          {},
+                          bytes_of(visitor.encode())});
   const std::string note = encode_intent(intent);
 
   const auto read = decode_intent(note);

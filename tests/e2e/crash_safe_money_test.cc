@@ -98,7 +98,11 @@ const std::string kLeaveAtOnce = "kkr";
 const std::string kDeposit50000 = "kkhaitd50000\rkrrrr";
 // Into the shadows of the inner castle, where the assassin is found, and a
 // contract on Bob with a message.
-const std::string kContractOnBob = "kkhapris" "aBob\ry" "yFarewell\rk" "knrr";
+const std::string kContractOnBob =
+    "kkhapris"
+    "aBob\ry"
+    "yFarewell\rk"
+    "knrr";
 const std::string kArriveAndDie = "kkkkkkkk";
 
 // Kills the visit on `node` at its first change, then its second, and so on
@@ -138,7 +142,9 @@ TEST(CrashSafeMoneyTest, ADepositIsSavedWholeOrNotAtAllWhereverTheVisitIsKilled)
     return (gold == kAliceGold && treasury == 0) ||
            (gold == kAliceGold - 50000 && treasury == 50000);
   };
-  EXPECT_GT(kill_at_each_change(1, kDeposit50000, [](const CrashBoard&) {}, whole), 0);
+  EXPECT_GT(kill_at_each_change(
+                1, kDeposit50000, [](const CrashBoard&) {}, whole),
+            0);
 }
 
 TEST(CrashSafeMoneyTest, AContractIsStoredAndPaidOrNeither) {

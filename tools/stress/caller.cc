@@ -54,6 +54,8 @@ void Caller::start() {
     } else {
       ::setenv("MOX_LOG", log_path.c_str(), 1);
     }
+    for (const auto& [name, value] : env)
+      ::setenv(name.c_str(), value.c_str(), 1);
     ::execl(mox_.c_str(), mox_.c_str(), node.c_str(), host_.c_str(), module_.c_str(), nullptr);
     ::_exit(127);
   }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mox::stress {
 
@@ -72,6 +74,8 @@ class Caller {
   Clock::duration start_after{};
   std::function<void()> before_start;
   std::string log_path;  // the program's visit log (MOX_LOG); none when empty
+  // More of the program's environment (a library to preload, its settings).
+  std::vector<std::pair<std::string, std::string>> env;
   // What the visit did, as the caller saw it.
   bool deposited = false, bought = false, smitten = false;
   int32_t price_paid = 0;

@@ -34,7 +34,7 @@ struct Stats {
 
 // A deed as the caller saw it. kDone once the shadows came back after it:
 // done and paid. kCutShort when the visit ended between the yes to the offer
-// and then: done and paid or not done (a contract also stored and not paid).
+// and then: done and paid or not done.
 struct Deed {
   enum class Outcome { kNotAsked, kRefused, kDone, kCutShort };
   char key = 0;

@@ -21,18 +21,16 @@ std::string contract_text(const Deed& d) {
   return d.words.empty() ? std::string("-=-=-=-") : d.words;
 }
 
-// A deed cut short is undone (0) or done and paid (2); a contract may also be
-// stored and unpaid (1): mox.pd and player.dat are written one after the
-// other, while the other deeds and their prices go to player.dat together.
-std::vector<std::vector<int>> all_ways(const std::vector<bool>& may_be_unpaid) {
-  std::vector<std::vector<int>> ways{{}};
-  for (const bool unpaid : may_be_unpaid) {
-    std::vector<std::vector<int>> more;
+// A deed cut short is undone (false) or done and paid (true): a contract
+// and its price, like the other deeds and theirs, land together.
+std::vector<std::vector<bool>> all_ways(std::size_t deeds) {
+  std::vector<std::vector<bool>> ways{{}};
+  for (std::size_t i = 0; i < deeds; ++i) {
+    std::vector<std::vector<bool>> more;
     for (const auto& way : ways)
-      for (int state = 0; state < 3; ++state) {
-        if (state == 1 && !unpaid) continue;
+      for (const bool done : {false, true}) {
         more.push_back(way);
-        more.back().push_back(state);
+        more.back().push_back(done);
       }
     ways = std::move(more);
   }
@@ -150,15 +148,11 @@ RoundCheck check_round(const std::vector<PlayerRecord>& before_players,
   };
 
   std::vector<std::string> first_mismatches;
-  std::vector<bool> may_be_unpaid;
-  for (const Pending& p : uncertain)
-    may_be_unpaid.push_back(p.deed->key == 'A');
-  for (const auto& way : all_ways(may_be_unpaid)) {
-    std::vector<Pending> happened = done, paid = done;
-    for (std::size_t u = 0; u < uncertain.size(); ++u) {
-      if (way[u] > 0) happened.push_back(uncertain[u]);
-      if (way[u] == 2) paid.push_back(uncertain[u]);
-    }
+  for (const auto& way : all_ways(uncertain.size())) {
+    std::vector<Pending> happened = done;
+    for (std::size_t u = 0; u < uncertain.size(); ++u)
+      if (way[u]) happened.push_back(uncertain[u]);
+    const std::vector<Pending>& paid = happened;
     std::vector<std::string> mismatches;
     for (std::size_t i = 0; i < now_players.size(); ++i) {
       const PlayerRecord& was = before_players[i];

@@ -25,5 +25,6 @@ bool crowd_part(const Settings& settings);
 bool kill_part(const Settings& settings);
 bool drop_part(const Settings& settings);
 bool castle_part(const Settings& settings);
+bool money_part(const Settings& settings);
 
 }  // namespace mox::stress
