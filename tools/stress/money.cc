@@ -188,8 +188,8 @@ bool money_part(const Settings& s) {
       const int32_t was_treasury = visitor(before_visitors, c.name()).treasury;
       const int32_t is_treasury = visitor(now_visitors, c.name()).treasury;
       const bool unsaved = is.gold == was.gold - paid && is_treasury == was_treasury;
-      const bool saved = c.final_stats && is.gold == c.final_stats->gold &&
-                         is_treasury == c.final_stats->treasury;
+      const bool saved =
+          c.final_stats && is.gold == c.final_stats->gold && is_treasury == c.final_stats->treasury;
       // A visit that met a contract at its arrival ends there, its figures
       // untouched.
       const bool whole_as_arrived = c.exit_code == 0 && !c.final_stats && unsaved;
