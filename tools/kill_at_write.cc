@@ -4,6 +4,8 @@
 // moment between two writes can be tried in turn.
 //   MOX_KILL_AT_WRITE  N (1 for the first change)
 //   MOX_KILL_FILES     name starts, separated by commas ("player.dat,mox.pd")
+//   MOX_KILL_SIGNAL    STOP to stop the program there (SIGSTOP) instead, as
+//                      a machine that stalls would, until it is continued
 // A change is a write, a flush (fsync, fdatasync), a truncation, a rename or
 // a deletion of a file whose name starts with one of them. A tool of the
 // tests only; the program knows nothing of it.
@@ -50,7 +52,9 @@ bool chosen_descriptor(int fd) {
 void before_change(bool chosen) {
   if (!chosen) return;
   const char* at = std::getenv("MOX_KILL_AT_WRITE");
-  if (at != nullptr && ++changes_seen == std::atol(at)) ::raise(SIGKILL);
+  if (at == nullptr || ++changes_seen != std::atol(at)) return;
+  const char* how = std::getenv("MOX_KILL_SIGNAL");
+  ::raise(how != nullptr && std::strcmp(how, "STOP") == 0 ? SIGSTOP : SIGKILL);
 }
 
 template <typename Function>

@@ -38,6 +38,7 @@ void road_ledger_event(Visit& visit) {
   std::string content;
   for (const std::string& line : lines)
     content += Text(line).str() + "\r\n";
+  lock.check_held();
   replace_file(path, path + ".new", content);
 }
 

@@ -58,6 +58,7 @@ void add_thought(const std::string& module_dir, Clock& clock, const Text& though
     content += lines[i].str() + "\r\n";
   content += without_control_bytes(thought).str() + "\r\n";
   content += without_control_bytes(signature_for(name)).str() + "\r\n";
+  lock.check_held();
   replace_file(path, path + ".new", content);
 }
 

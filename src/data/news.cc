@@ -42,6 +42,7 @@ namespace {
 // nodes agree on it whatever case the file arrived in.
 void append_under_lock(const std::string& path, std::string_view bytes, bool create, Clock& clock) {
   FileLock lock(path, clock);
+  lock.check_held();
   append_to_file(find_existing(path), bytes, create);
 }
 

@@ -39,12 +39,16 @@ void PairedFiles::write(const std::vector<RecordEdit>& edits) {
   const bool to_players = std::any_of(edits.begin(), edits.end(), is_player);
   const bool to_visitors = !std::all_of(edits.begin(), edits.end(), is_player);
   if (!edits.empty()) {
+    check_held();
     NoteFile note(note_dir_, kChangeNotePrefix,
                   encode_intent({.players_written = !to_players, .edits = edits}));
     // Under these locks every record still holds what `before` says.
     const auto write_all = [&](RecordFile& file, SharedFile which) {
-      for (const RecordEdit& edit : edits)
-        if (edit.file == which) file.write_at(edit.offset, apply_edit(edit, edit.before));
+      for (const RecordEdit& edit : edits) {
+        if (edit.file != which) continue;
+        check_held();
+        file.write_at(edit.offset, apply_edit(edit, edit.before));
+      }
       file.sync();
     };
     if (to_players) {
@@ -57,6 +61,11 @@ void PairedFiles::write(const std::vector<RecordEdit>& edits) {
     return;
   }
   close();
+}
+
+void PairedFiles::check_held() const {
+  visitor_lock_.check_held();
+  player_lock_.check_held();
 }
 
 void PairedFiles::close() {
@@ -78,8 +87,10 @@ void PairedFiles::finish_cut_short() {
           if (state == EditState::kChanged && unless_changed) return false;
           if (state == EditState::kBefore) due.emplace_back(&edit, *stored);
         }
-        for (const auto& [edit, stored] : due)
+        for (const auto& [edit, stored] : due) {
+          check_held();
           file.write_at(edit->offset, apply_edit(*edit, stored));
+        }
         if (!due.empty()) file.sync();
         return true;
       };

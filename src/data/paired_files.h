@@ -59,6 +59,9 @@ class PairedFiles {
   void close();
 
  private:
+  // Before each write: both locks are still this node's.
+  void check_held() const;
+
   std::string note_dir_;
   FileLock visitor_lock_;
   FileLock player_lock_;

@@ -100,6 +100,7 @@ std::optional<PlayerRecord> update_player(const std::string& player_file, std::s
     PlayerRecord stored = PlayerRecord::decode(scan.record());
     change(stored);
     const auto encoded = stored.encode();
+    lock->check_held();
     file.write_at(scan.offset(), std::vector<uint8_t>(encoded.begin(), encoded.end()));
     if (!first) first = stored;
   }
@@ -131,6 +132,7 @@ void update_players_together(
     if (!records[i]) continue;
     const auto encoded = records[i]->encode();
     if (encoded == before[i]->encode()) continue;
+    lock->check_held();
     file.write_at(offsets[i], std::vector<uint8_t>(encoded.begin(), encoded.end()));
     written = true;
   }

@@ -79,6 +79,7 @@ LoadedVisitor load_visitor_record(const std::string& path, const Text& name, Clo
   created.record.name = name;
   created.record.last_visit = date_text(clock.today());
   created.record.unsuspected = 1;
+  lock->check_held();
   write_record(file, created.offset, created.record);
   file.close();
   lock.reset();

@@ -1,27 +1,18 @@
 #include "platform/lock_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <ctime>
 #include <optional>
 
+#include "base/ending.h"
 #include "platform/files.h"
+#include "platform/lock_keeper.h"
+#include "platform/lock_token.h"
 
 namespace mox {
-
-namespace {
-
-// Waiting polls the lock at this pace; the holders keep their locks for
-// milliseconds, so the wait stays short without spinning the processor.
-constexpr int kPollMs = 5;
-// A token is one short line; anything longer is not one of ours.
-constexpr std::size_t kMaxTokenBytes = 128;
 
 // One lock as a fresh open of it shows it: the file (a deleted file's inode
 // is often reused at once, so its change time too) and what it holds.
@@ -35,6 +26,16 @@ struct LockSeen {
   bool directory = false;
   bool operator==(const LockSeen&) const = default;
 };
+
+namespace {
+
+// Waiting polls the lock at this pace; the holders keep their locks for
+// milliseconds, so the wait stays short without spinning the processor. A
+// lock held longer (by a live holder on this machine, stopped perhaps) is
+// looked at less often.
+constexpr int kPollMs = 5;
+constexpr int kLongPollMs = 50;
+constexpr int kLongWaitMs = 1000;
 
 LockSeen seen_from(const struct stat& st) {
   LockSeen seen;
@@ -71,33 +72,13 @@ std::optional<LockSeen> look_at(const std::string& path) {
   return seen;
 }
 
-std::string host_name() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "unknown";
-  return name;
-}
-
-std::string new_token() {
-  uint64_t number = 0;
-  if (::getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number)) {
-    // Without the kernel's randomness the address and the time still differ
-    // between two holders of one process.
-    number = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&number)) ^
-             static_cast<uint64_t>(::time(nullptr));
-  }
-  char token[kMaxTokenBytes];
-  std::snprintf(token, sizeof token, "mox %s %ld %016" PRIx64 "\n", host_name().c_str(),
-                static_cast<long>(::getpid()), number);
-  return token;
-}
-
 enum class Attempt { kTaken, kHeld, kRefused };
 
 // Takes the lock if nobody holds it. A create refused with "permission
 // denied" or "not permitted" while no lock file shows is kRefused, with the
 // error left in errno: a share says that of a lock another machine holds,
 // and a mount that remembers the name as missing does not show the file.
-Attempt try_take(const std::string& path, const std::string& token) {
+Attempt try_take(const std::string& path, const std::string& line) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int error = errno;
@@ -110,8 +91,7 @@ Attempt try_take(const std::string& path, const std::string& token) {
   }
   // The token is on the server when the lock is: a waiter on another machine
   // that reads it sees the same token for as long as this holder lives.
-  const bool written =
-      ::write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   const int error = errno;
   if (::close(fd) != 0 || !written) {
     ::unlink(path.c_str());
@@ -120,13 +100,14 @@ Attempt try_take(const std::string& path, const std::string& token) {
   return Attempt::kTaken;
 }
 
-// Breaks the lock seen as stale, unless it changed hands since. A lock that
-// cannot be moved aside (a sticky or read-only folder) or removed (a folder
-// with something in it) is reported as the run-time error it is: waiting on
-// would be waiting for good.
-void break_stale(const std::string& path, const LockSeen& stale, const std::string& own_token) {
+// Moves the lock seen as stale aside and deletes it, unless it changed
+// hands since. A lock that cannot be moved aside (a sticky or read-only
+// folder) or removed (a folder with something in it) is reported as the
+// run-time error it is: waiting on would be waiting for good.
+void move_aside_and_delete(const std::string& path, const LockSeen& stale,
+                           const std::string& identity) {
   std::string aside = path + ".stale-";
-  for (char c : own_token)
+  for (char c : identity)
     aside += (c == ' ' || c == '\n' || c == '/') ? '-' : c;
   if (::rename(path.c_str(), aside.c_str()) != 0) {
     if (errno == ENOENT) return;  // gone already: nothing to break
@@ -144,9 +125,9 @@ void break_stale(const std::string& path, const LockSeen& stale, const std::stri
     }
     return;
   }
-  // A lock taken between the last look and the rename: put it back, unless
-  // somebody took the free name meanwhile, and then its holder has it. A
-  // share without hard links gets it back by a rename, if the name is free.
+  // Not the lock that went stale: put it back, unless somebody took the
+  // free name meanwhile, and then its holder has it. A share without hard
+  // links gets it back by a rename, if the name is free.
   if (::link(aside.c_str(), path.c_str()) != 0 && errno != EEXIST && !look_at(path)) {
     ::rename(aside.c_str(), path.c_str());
     return;
@@ -163,13 +144,17 @@ std::string lock_name_for(const std::string& data_file) {
 }
 
 FileLock::FileLock(const std::string& data_file, Clock& clock)
-    : lock_path_(lock_name_for(data_file)), token_(new_token()) {
+    : FileLock(lock_name_for(data_file), clock, Role::kLock) {}
+
+FileLock::FileLock(const std::string& lock_path, Clock& clock, Role role)
+    : lock_path_(lock_path), identity_(new_lock_identity()), role_(role) {
+  const std::string line = lock_line(identity_, 0);
   std::optional<LockSeen> waited_on;
   int64_t wait_began = 0;
   int64_t refused_since = -1;  // none while no create is refused
   for (;;) {
-    const Attempt attempt = try_take(lock_path_, token_);
-    if (attempt == Attempt::kTaken) return;
+    const Attempt attempt = try_take(lock_path_, line);
+    if (attempt == Attempt::kTaken) break;
     if (attempt == Attempt::kRefused) {
       // Refused for as long as a lock is waited for before it is stale: a
       // real "permission denied" (a folder nobody may write), reported.
@@ -186,23 +171,58 @@ FileLock::FileLock(const std::string& data_file, Clock& clock)
       clock.sleep_ms(kPollMs);
       continue;
     }
-    if (!waited_on || !(*current == *waited_on)) {
+    const int64_t now = clock.monotonic_ms();
+    const bool changed = !waited_on || !(*current == *waited_on);
+    if (changed) {
       waited_on = current;
-      wait_began = clock.monotonic_ms();
-    } else if (clock.monotonic_ms() - wait_began >= kStaleLockMs) {
-      break_stale(lock_path_, *current, token_);
+      wait_began = now;
+    }
+    // A holder that lives on this machine keeps its lock, however long.
+    if (holder_lives_here(current->token)) {
+      clock.sleep_ms(now - wait_began >= kLongWaitMs ? kLongPollMs : kPollMs);
+      continue;
+    }
+    if (!changed && now - wait_began >= kStaleLockMs) {
+      break_stale(*current, clock);
       waited_on.reset();
       continue;
     }
     clock.sleep_ms(kPollMs);
   }
+  if (role_ == Role::kLock) keep_lock_alive(lock_path_, identity_);
+}
+
+// Breakers of one lock take turns under a lock of their own (the lock's name
+// and ".brk"), and each looks again under it: a lock that went stale is
+// broken by one of them alone, and never once another node has taken the
+// free name. Without the turns, two waiters that judged the same lock stale
+// could each move aside what stood at the name, the second one a lock just
+// taken by a live node. A breakers' lock left by a killed breaker is broken
+// the plain way, being held for microseconds.
+void FileLock::break_stale(const LockSeen& stale, Clock& clock) {
+  if (role_ == Role::kBreakers) {
+    move_aside_and_delete(lock_path_, stale, identity_);
+    return;
+  }
+  FileLock turn(lock_path_ + ".brk", clock, Role::kBreakers);
+  const std::optional<LockSeen> now = look_at(lock_path_);
+  if (now && *now == stale) move_aside_and_delete(lock_path_, stale, identity_);
 }
 
 FileLock::~FileLock() {
+  if (role_ == Role::kLock) forget_held_lock(lock_path_);
   // A lock that is no longer this holder's (broken after this node stalled
   // for seconds) is left to whoever holds it now.
   const std::optional<LockSeen> seen = look_at(lock_path_);
-  if (seen && seen->token == token_) ::unlink(lock_path_.c_str());
+  if (seen && held_by(seen->token, identity_)) ::unlink(lock_path_.c_str());
+}
+
+void FileLock::check_held() const {
+  const std::optional<LockSeen> seen = look_at(lock_path_);
+  if (!seen || !held_by(seen->token, identity_)) {
+    throw RuntimeError(error_code::kAccessDenied,
+                       "lock " + lock_path_ + " lost (broken by another node): nothing written");
+  }
 }
 
 }  // namespace mox

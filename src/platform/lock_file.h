@@ -11,16 +11,21 @@
 // is waited for before it is stale, then reported; any other failure with no
 // lock file there is a real error at once.
 //
-// mox writes a token into each lock it takes (host, process, a random
-// number); the host game's locks are empty. A node that dies while holding a
-// lock leaves the file behind: a waiter that has seen the same lock for 55
-// ticks of the PC timer (about 3 seconds, on its own monotonic clock; no
-// other machine's clock is trusted) breaks it as stale. "The same" is judged
-// through a fresh open of the lock, by its file, its change time and its
-// token, never by cached attributes. Breaking renames the lock to a name of
-// the waiter's own, checks it is still the one that went stale, and only then
-// deletes it; a lock taken meanwhile is put back. A holder lets go of its
-// lock only while it still holds its own token.
+// mox writes a token into each lock it takes (platform/lock_token.h: host,
+// process and its start time, a random number, a renewal count); the host
+// game's locks are empty. A holder raises the count every second while it
+// holds the lock. A node that dies while holding a lock leaves the file
+// behind: a waiter that has seen the same lock for 55 ticks of the PC timer
+// (about 3 seconds, on its own monotonic clock; no other machine's clock is
+// trusted) breaks it as stale. "The same" is judged through a fresh open of
+// the lock, by its file, its change time and its token, never by cached
+// attributes, so a renewing holder is never stale. A lock whose token names a
+// process of this machine that still runs (even stopped) is never broken.
+// Breakers take turns under a lock of their own and look again under it;
+// breaking renames the lock to a name of the breaker's own, checks it is
+// still the one that went stale, and only then deletes it. A holder lets go
+// of its lock only while it still holds its own token, and checks it before
+// each write it makes under it.
 #pragma once
 
 #include <string>
@@ -34,7 +39,10 @@ inline constexpr int kStaleLockMs = 55 * 10000 / 182;
 
 std::string lock_name_for(const std::string& data_file);
 
+struct LockSeen;
+
 // Waits for and takes the lock of `data_file`; releases it when destroyed.
+// While held, the lock is renewed every second (platform/lock_keeper.h).
 class FileLock {
  public:
   FileLock(const std::string& data_file, Clock& clock);
@@ -42,12 +50,23 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // What this holder wrote into its lock file.
-  const std::string& token() const { return token_; }
+  // This holder's identity, which its lock file's line starts with.
+  const std::string& token() const { return identity_; }
+
+  // Made before each write under the lock: throws run-time error 5 naming
+  // the lock when it is no longer this holder's (broken after this node was
+  // stopped or cut off for longer than the stale time, or deleted by hand),
+  // as a write now could meet another node's.
+  void check_held() const;
 
  private:
+  enum class Role { kLock, kBreakers };
+  FileLock(const std::string& lock_path, Clock& clock, Role role);
+  void break_stale(const LockSeen& stale, Clock& clock);
+
   std::string lock_path_;
-  std::string token_;
+  std::string identity_;
+  Role role_;
 };
 
 }  // namespace mox

@@ -7,92 +7,18 @@
 // or not at all.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "support/launcher.h"
-#include "support/visit_fixture.h"
+#include "e2e/local_board.h"
 
 namespace mox {
 namespace {
 
-using testing::write_file;
-
-constexpr int kKilled = 128 + 9;
-constexpr int32_t kAliceGold = 2000000;
-
-// A board of three players, each with a local node of his own: Alice (node
-// 1, rich), Bob (node 2) and Cara (node 3).
-struct CrashBoard {
-  CrashBoard() {
-    std::filesystem::create_directories(host);
-    std::filesystem::create_directories(module);
-    for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module"))
-      std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
-    PlayerRecord alice = testing::make_player("Alice");
-    alice.gold = kAliceGold;
-    testing::write_players(host + "player.dat",
-                           {alice, testing::make_player("Bob"), testing::make_player("Cara")});
-    write_file(host + "lognow.txt", "");
-    int node = 0;
-    for (const char* name : {"Alice", "Bob", "Cara"}) {
-      const std::string n = std::to_string(++node);
-      write_file(host + "node" + n + ".dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-      write_file(host + "info." + n, std::string("x\r\n0\r\nx\r\nx\r\n30\r\n") + name + "\r\n" +
-                                         name + "\r\n\r\n0\r\n0\r\n0\r\n");
-    }
-  }
-
-  // One visit in local mode, all its keys typed ahead; killed just before its
-  // `kill_at`-th change when that is above 0. Answers the exit code.
-  int visit(int node, const std::string& keys, int kill_at = 0) const {
-    testing::ChildSetup setup;
-    setup.argv = {MOX_BINARY, std::to_string(node), host, module};
-    // The draws that find the assassin; the "<MORE>" animation's sleeps
-    // skipped, as they change no file.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setup.env = {{"MOX_SEED", "1"},
-                 {"LD_PRELOAD", MOX_SKIP_SLEEP_LIBRARY},
-                 // The sanitizers' runtime would refuse libraries loaded before it.
-                 {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
-    if (kill_at > 0) {
-      setup.env[1].second += std::string(":") + MOX_KILL_AT_WRITE_LIBRARY;
-      setup.env.insert(setup.env.end(), {{"MOX_KILL_AT_WRITE", std::to_string(kill_at)},
-                                         {"MOX_KILL_FILES", "player.dat,mox.pd,mox.intent"}});
-    }
-    const testing::Finished run = testing::run_to_end(setup, keys);
-    // A killed node leaves its locks; the next node would break them after
-    // 3 s, which the lock tests show. They go here so each round is quick.
-    if (run.exit_code == kKilled) {
-      std::filesystem::remove(host + "player.daX");
-      std::filesystem::remove(module + "/mox.pX");
-    }
-    return run.exit_code;
-  }
-
-  PlayerRecord player(std::size_t index) const {
-    return testing::read_players(host + "player.dat").at(index);
-  }
-  // An empty record when mox.pd has none of that name.
-  VisitorRecord visitor(const std::string& name) const {
-    if (std::filesystem::exists(module + "/mox.pd")) {
-      for (const VisitorRecord& v : testing::read_visitors(module + "/mox.pd"))
-        if (v.name == name) return v;
-    }
-    return {};
-  }
-  bool notes_left() const {
-    for (const auto& entry : std::filesystem::directory_iterator(module))
-      if (entry.path().filename().string().starts_with("mox.intent")) return true;
-    return false;
-  }
-
-  testing::TempDir root;
-  std::string host = root.path() + "/host/";
-  std::string module = root.path() + "/module";
-};
+using testing::CutAt;
+using testing::kKilled;
+using testing::kRichGold;
+using CrashBoard = testing::LocalBoard;
 
 const std::string kLeaveAtOnce = "kkr";
 const std::string kDeposit50000 = "kkhaitd50000\rkrrrr";
@@ -118,7 +44,7 @@ int kill_at_each_change(int node, const std::string& keys,
     SCOPED_TRACE("killed at change " + std::to_string(kill_at));
     const CrashBoard board;
     setup(board);
-    const int code = board.visit(node, keys, kill_at);
+    const int code = board.visit(node, keys, CutAt{.at = kill_at});
     if (code == 0) {
       EXPECT_TRUE(whole(board));
       return torn;
@@ -139,8 +65,8 @@ TEST(CrashSafeMoneyTest, ADepositIsSavedWholeOrNotAtAllWhereverTheVisitIsKilled)
   const auto whole = [](const CrashBoard& board) {
     const int32_t gold = board.player(0).gold;
     const int32_t treasury = board.visitor("Alice").treasury;
-    return (gold == kAliceGold && treasury == 0) ||
-           (gold == kAliceGold - 50000 && treasury == 50000);
+    return (gold == kRichGold && treasury == 0) ||
+           (gold == kRichGold - 50000 && treasury == 50000);
   };
   EXPECT_GT(kill_at_each_change(
                 1, kDeposit50000, [](const CrashBoard&) {}, whole),
@@ -152,7 +78,7 @@ TEST(CrashSafeMoneyTest, AContractIsStoredAndPaidOrNeither) {
     ASSERT_EQ(board.visit(2, kLeaveAtOnce), 0);  // Bob has been to the castle
   };
   const auto whole = [](const CrashBoard& board) {
-    const int32_t paid = kAliceGold - board.player(0).gold;
+    const int32_t paid = kRichGold - board.player(0).gold;
     const Text contract = board.visitor("Bob").assassin_message;
     if (paid == 0) return contract.empty();
     // Level 3: 1,500,000 and 100 for each point of the visit's price mood.

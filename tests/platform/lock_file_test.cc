@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <optional>
 
 #include "base/ending.h"
 #include "platform/files.h"
+#include "platform/lock_keeper.h"
+#include "platform/lock_token.h"
 #include "support/fakes.h"
 #include "support/visit_fixture.h"
 
@@ -30,7 +34,7 @@ struct FileLockTokenTest : ::testing::Test {
 TEST_F(FileLockTokenTest, TheLockHoldsItsHoldersTokenUntilItIsLetGo) {
   std::optional<FileLock> first(std::in_place, data, clock);
   const std::string token = read_file(lock);
-  EXPECT_EQ(token, first->token());
+  EXPECT_EQ(token, first->token() + " 00000000\n");
   EXPECT_TRUE(token.starts_with("mox ")) << token;
   EXPECT_NE(token.find(" " + std::to_string(::getpid()) + " "), std::string::npos) << token;
   first.reset();
@@ -57,7 +61,7 @@ TEST_F(FileLockTokenTest, AStaleLockIsBrokenAndNothingIsLeftBeside) {
   {
     FileLock taken(data, clock);
     EXPECT_GE(clock.slept_ms, kStaleLockMs);
-    EXPECT_EQ(read_file(lock), taken.token());
+    EXPECT_TRUE(read_file(lock).starts_with(taken.token()));
   }
   // The broken lock was moved aside and deleted: the folder holds the data
   // file's neighbours only.
@@ -107,7 +111,7 @@ TEST_F(FileLockTokenTest, OddThingsAtTheLocksNameAreWaitedOnThenBroken) {
     {
       FileLock taken(data, clock);
       EXPECT_GE(clock.slept_ms - slept_before, kStaleLockMs);
-      EXPECT_EQ(read_file(lock), taken.token());
+      EXPECT_TRUE(read_file(lock).starts_with(taken.token()));
     }
     EXPECT_EQ(names_in(dir.path()), file_exists(target) ? "elsewhere " : "");
     if (file_exists(target)) {
@@ -135,7 +139,7 @@ TEST_F(FileLockTokenTest, ALockThatCannotBeReadIsWaitedOnThenBroken) {
     try {
       testing::FakeClock own_clock;
       FileLock taken(data, own_clock);
-      result = own_clock.slept_ms >= kStaleLockMs && read_file(lock) == taken.token() ? 0 : 3;
+      result = own_clock.slept_ms >= kStaleLockMs && read_file(lock).starts_with(taken.token()) ? 0 : 3;
     } catch (...) {
     }
     ::_exit(result);
@@ -161,6 +165,79 @@ TEST_F(FileLockTokenTest, AStaleLockThatCannotBeRemovedIsReported) {
   }
   EXPECT_EQ(names_in(dir.path()), "player.daX ");
   EXPECT_TRUE(file_exists(lock + "/inside"));
+}
+
+// A holder on this machine that still runs (stopped, swapped out, slow) keeps
+// its lock however long; once its process is gone, a lock unchanged for the
+// stale time is broken. The holder here is a stopped child process.
+TEST_F(FileLockTokenTest, ALiveHolderOnThisMachineKeepsItsLock) {
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    testing::FakeClock own_clock;
+    FileLock held(data, own_clock);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(holder_lives_here(read_file(lock)));
+
+  // The waiter's clock: after a minute of waiting the holder is killed.
+  struct KillingClock : testing::FakeClock {
+    pid_t holder;
+    void sleep_ms(int ms) override {
+      FakeClock::sleep_ms(ms);
+      if (slept_ms >= 60'000 && holder > 0) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        holder = -1;
+      }
+    }
+  } waiting;
+  waiting.holder = holder;
+  FileLock taken(data, waiting);
+  EXPECT_GE(waiting.slept_ms, 60'000);
+  EXPECT_LT(waiting.slept_ms, 60'000 + kStaleLockMs);
+  EXPECT_TRUE(read_file(lock).starts_with(taken.token()));
+}
+
+// While held, the lock's line changes every second: waiters on other
+// machines, which cannot see the process, see it live.
+TEST_F(FileLockTokenTest, AHeldLockIsRenewedEverySecond) {
+  FileLock held(data, clock);
+  const std::string first = read_file(lock);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kLockRenewalMs * 5 / 2));
+  const std::string later = read_file(lock);
+  EXPECT_TRUE(later.starts_with(held.token())) << later;
+  EXPECT_EQ(later.size(), first.size());
+  EXPECT_GE(std::stoul(later.substr(held.token().size() + 1), nullptr, 16), 2u) << later;
+  held.check_held();
+}
+
+// A holder whose lock was broken and taken by another node while it was cut
+// off gives up its write.
+TEST_F(FileLockTokenTest, AHolderWhoseLockIsGoneWritesNothing) {
+  FileLock held(data, clock);
+  write_file(lock, "mox other-host 77 1 0123456789abcdef 00000000\n");
+  try {
+    held.check_held();
+    ADD_FAILURE() << "the lost lock was taken as held";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code(), error_code::kAccessDenied);
+    EXPECT_NE(std::string(error.what()).find("player.daX"), std::string::npos) << error.what();
+  }
+}
+
+// A breaker killed while breaking leaves the breakers' lock: it is waited on
+// and broken in its turn, and then the stale lock, with nothing left beside.
+TEST_F(FileLockTokenTest, ABreakerKilledWhileBreakingHoldsNobodyUp) {
+  write_file(lock, "mox gone-host 12 1 00000000deadbeef 00000003\n");
+  write_file(lock + ".brk", "mox gone-host 13 1 00000000feedbeef 00000000\n");
+  FileLock taken(data, clock);
+  EXPECT_GE(clock.slept_ms, 2 * kStaleLockMs);
+  EXPECT_TRUE(read_file(lock).starts_with(taken.token()));
+  EXPECT_EQ(names_in(dir.path()), "player.daX ");
 }
 
 }  // namespace
