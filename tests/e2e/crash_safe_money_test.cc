@@ -65,8 +65,7 @@ TEST(CrashSafeMoneyTest, ADepositIsSavedWholeOrNotAtAllWhereverTheVisitIsKilled)
   const auto whole = [](const CrashBoard& board) {
     const int32_t gold = board.player(0).gold;
     const int32_t treasury = board.visitor("Alice").treasury;
-    return (gold == kRichGold && treasury == 0) ||
-           (gold == kRichGold - 50000 && treasury == 50000);
+    return (gold == kRichGold && treasury == 0) || (gold == kRichGold - 50000 && treasury == 50000);
   };
   EXPECT_GT(kill_at_each_change(
                 1, kDeposit50000, [](const CrashBoard&) {}, whole),

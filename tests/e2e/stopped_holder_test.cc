@@ -18,7 +18,11 @@ namespace mox {
 namespace {
 
 // Into the shadows, where the assassin is found, to disfigure Cara, and out.
-const std::string kDisfigureCara = "kkhapris" "dCara\ry" "kkkk" "nrr";
+const std::string kDisfigureCara =
+    "kkhapris"
+    "dCara\ry"
+    "kkkk"
+    "nrr";
 
 // Starts the visit with its keys typed ahead, its output thrown away.
 pid_t start_visit(testing::ChildSetup setup, const std::string& keys) {

@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <optional>
+#include <thread>
 
 #include "base/ending.h"
 #include "platform/files.h"
@@ -139,7 +139,8 @@ TEST_F(FileLockTokenTest, ALockThatCannotBeReadIsWaitedOnThenBroken) {
     try {
       testing::FakeClock own_clock;
       FileLock taken(data, own_clock);
-      result = own_clock.slept_ms >= kStaleLockMs && read_file(lock).starts_with(taken.token()) ? 0 : 3;
+      result =
+          own_clock.slept_ms >= kStaleLockMs && read_file(lock).starts_with(taken.token()) ? 0 : 3;
     } catch (...) {
     }
     ::_exit(result);

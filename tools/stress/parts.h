@@ -26,5 +26,6 @@ bool kill_part(const Settings& settings);
 bool drop_part(const Settings& settings);
 bool castle_part(const Settings& settings);
 bool money_part(const Settings& settings);
+bool lock_part(const Settings& settings);
 
 }  // namespace mox::stress

@@ -2,13 +2,14 @@
 //
 //   mox-stress --mox PATH --source DIR [--nodes N] [--visits N] [--kills N]
 //              [--one-drop-per-prompt] [--seed N] [--mounts DIR,DIR...]
-//              [--parts crowd,kills,drops,castle,money]
+//              [--parts crowd,kills,drops,castle,money,locks]
 //
 // Prints one summary line per part (many nodes at once, kill -9 at random
 // moments, the line dropped at every prompt, the whole castle with its deeds
 // between players, kills between the writes of the changes that move money
-// between player.dat and mox.pd; all five unless --parts names some) and
-// exits 0 only when nothing was lost.
+// between player.dat and mox.pd, twelve or more nodes taking one lock while
+// its holders are killed; all six unless --parts names some) and exits 0
+// only when nothing was lost.
 //
 // With --mounts (folders that all show one share, as machines mount a
 // board's folder) the board is made in the share and node N plays through
@@ -36,17 +37,15 @@ std::vector<std::string> split_at_commas(const std::string& text) {
 }
 
 const std::map<std::string, bool (*)(const mox::stress::Settings&)> kParts{
-    {"crowd", mox::stress::crowd_part},
-    {"kills", mox::stress::kill_part},
-    {"drops", mox::stress::drop_part},
-    {"castle", mox::stress::castle_part},
-    {"money", mox::stress::money_part}};
+    {"crowd", mox::stress::crowd_part}, {"kills", mox::stress::kill_part},
+    {"drops", mox::stress::drop_part},  {"castle", mox::stress::castle_part},
+    {"money", mox::stress::money_part}, {"locks", mox::stress::lock_part}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   mox::stress::Settings s;
-  std::vector<std::string> parts{"crowd", "kills", "drops", "castle", "money"};
+  std::vector<std::string> parts{"crowd", "kills", "drops", "castle", "money", "locks"};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s --mox PATH --source DIR [--nodes N] [--visits N] [--kills N] "
                  "[--one-drop-per-prompt] [--seed N] [--mounts DIR,DIR...] "
-                 "[--parts crowd,kills,drops,castle,money]\n",
+                 "[--parts crowd,kills,drops,castle,money,locks]\n",
                  argv[0]);
     return 2;
   }
