@@ -24,6 +24,9 @@ struct LockSeen {
   std::string token;
   bool regular = true;
   bool directory = false;
+  // A plain file that could not be opened just now (another user's, or busy
+  // on a share): its token is unknown, not empty.
+  bool unread = false;
   bool operator==(const LockSeen&) const = default;
 };
 
@@ -59,7 +62,9 @@ std::optional<LockSeen> look_at(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return seen_from(st);
+    LockSeen seen = seen_from(st);
+    seen.unread = seen.regular;
+    return seen;
   }
   std::optional<LockSeen> seen;
   if (::fstat(fd, &st) == 0) {
@@ -70,6 +75,29 @@ std::optional<LockSeen> look_at(const std::string& path) {
   }
   ::close(fd);
   return seen;
+}
+
+// SMB refuses to delete or rename a file while another client has it open (a
+// waiter reading the token) and to create a name whose deletion waits for the
+// last handle to close, as "busy" or an input/output error; each passes
+// within moments, so the step is tried again for a while.
+bool busy_for_now(int error) {
+  return error == EBUSY || error == ETXTBSY || error == EIO;
+}
+
+// Runs `step` (a rename or a delete, answering 0 or -1 with errno) again
+// while it meets a busy file, for up to the stale time.
+// Counted as well as timed, as a sleep ends at once after an ending signal.
+template <typename Step>
+int retried_while_busy(Clock& clock, Step step) {
+  const int64_t began = clock.monotonic_ms();
+  for (int tries = 1;; ++tries) {
+    if (step() == 0) return 0;
+    if (!busy_for_now(errno) || clock.monotonic_ms() - began >= kStaleLockMs ||
+        tries * kPollMs >= kStaleLockMs)
+      return -1;
+    clock.sleep_ms(kPollMs);
+  }
 }
 
 enum class Attempt { kTaken, kHeld, kRefused };
@@ -83,7 +111,7 @@ Attempt try_take(const std::string& path, const std::string& line) {
   if (fd < 0) {
     const int error = errno;
     if (error == EEXIST || look_at(path)) return Attempt::kHeld;
-    if (error == EACCES || error == EPERM) {
+    if (error == EACCES || error == EPERM || busy_for_now(error)) {
       errno = error;
       return Attempt::kRefused;
     }
@@ -105,11 +133,11 @@ Attempt try_take(const std::string& path, const std::string& line) {
 // folder) or removed (a folder with something in it) is reported as the
 // run-time error it is: waiting on would be waiting for good.
 void move_aside_and_delete(const std::string& path, const LockSeen& stale,
-                           const std::string& identity) {
+                           const std::string& identity, Clock& clock) {
   std::string aside = path + ".stale-";
   for (char c : identity)
     aside += (c == ' ' || c == '\n' || c == '/') ? '-' : c;
-  if (::rename(path.c_str(), aside.c_str()) != 0) {
+  if (retried_while_busy(clock, [&] { return ::rename(path.c_str(), aside.c_str()); }) != 0) {
     if (errno == ENOENT) return;  // gone already: nothing to break
     fail_file_operation(errno, "delete", path);
   }
@@ -118,7 +146,11 @@ void move_aside_and_delete(const std::string& path, const LockSeen& stale,
   const std::optional<LockSeen> moved = look_at(aside);
   if (moved && moved->device == stale.device && moved->inode == stale.inode &&
       moved->token == stale.token) {
-    if ((moved->directory ? ::rmdir(aside.c_str()) : ::unlink(aside.c_str())) != 0) {
+    const bool deleted =
+        retried_while_busy(clock, [&] {
+          return moved->directory ? ::rmdir(aside.c_str()) : ::unlink(aside.c_str());
+        }) == 0;
+    if (!deleted) {
       const int error = errno;
       ::rename(aside.c_str(), path.c_str());
       fail_file_operation(error, "delete", path);
@@ -132,7 +164,7 @@ void move_aside_and_delete(const std::string& path, const LockSeen& stale,
     ::rename(aside.c_str(), path.c_str());
     return;
   }
-  ::unlink(aside.c_str());
+  (void)retried_while_busy(clock, [&] { return ::unlink(aside.c_str()); });
 }
 
 }  // namespace
@@ -147,7 +179,7 @@ FileLock::FileLock(const std::string& data_file, Clock& clock)
     : FileLock(lock_name_for(data_file), clock, Role::kLock) {}
 
 FileLock::FileLock(const std::string& lock_path, Clock& clock, Role role)
-    : lock_path_(lock_path), identity_(new_lock_identity()), role_(role) {
+    : lock_path_(lock_path), identity_(new_lock_identity()), role_(role), clock_(clock) {
   const std::string line = lock_line(identity_, 0);
   std::optional<LockSeen> waited_on;
   int64_t wait_began = 0;
@@ -201,12 +233,12 @@ FileLock::FileLock(const std::string& lock_path, Clock& clock, Role role)
 // the plain way, being held for microseconds.
 void FileLock::break_stale(const LockSeen& stale, Clock& clock) {
   if (role_ == Role::kBreakers) {
-    move_aside_and_delete(lock_path_, stale, identity_);
+    move_aside_and_delete(lock_path_, stale, identity_, clock);
     return;
   }
   FileLock turn(lock_path_ + ".brk", clock, Role::kBreakers);
   const std::optional<LockSeen> now = look_at(lock_path_);
-  if (now && *now == stale) move_aside_and_delete(lock_path_, stale, identity_);
+  if (now && *now == stale) move_aside_and_delete(lock_path_, stale, identity_, clock);
 }
 
 FileLock::~FileLock() {
@@ -214,14 +246,23 @@ FileLock::~FileLock() {
   // A lock that is no longer this holder's (broken after this node stalled
   // for seconds) is left to whoever holds it now.
   const std::optional<LockSeen> seen = look_at(lock_path_);
-  if (seen && held_by(seen->token, identity_)) ::unlink(lock_path_.c_str());
+  if (seen && held_by(seen->token, identity_))
+    (void)retried_while_busy(clock_, [&] { return ::unlink(lock_path_.c_str()); });
 }
 
 void FileLock::check_held() const {
-  const std::optional<LockSeen> seen = look_at(lock_path_);
+  // A share may refuse the look for a moment while another client reads the
+  // lock; only a lock read as somebody else's, or gone, is lost.
+  std::optional<LockSeen> seen = look_at(lock_path_);
+  for (int tries = 1; seen && seen->unread && tries * kPollMs < kStaleLockMs; ++tries) {
+    clock_.sleep_ms(kPollMs);
+    seen = look_at(lock_path_);
+  }
   if (!seen || !held_by(seen->token, identity_)) {
+    std::string now = !seen ? "gone" : seen->unread ? "unreadable" : seen->token;
+    if (!now.empty() && now.back() == '\n') now.pop_back();
     throw RuntimeError(error_code::kAccessDenied,
-                       "lock " + lock_path_ + " lost (broken by another node): nothing written");
+                       "lock " + lock_path_ + " lost (now " + now + "): nothing written");
   }
 }
 

@@ -67,6 +67,7 @@ class FileLock {
   std::string lock_path_;
   std::string identity_;
   Role role_;
+  Clock& clock_;  // the waits of letting go
 };
 
 }  // namespace mox
