@@ -7,6 +7,10 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 layers=(base platform door/serial door text data screens castle app)
+# Every shared file is read, locked and written in data/, one file of it per
+# shared file: the screens and the places reach files only through it.
+files_below_only=(platform/files.h platform/lock_file.h)
+file_free_layers=(screens castle)
 
 # The layer of a path below src/: the longest layer name it starts with.
 layer_rank() {
@@ -40,6 +44,9 @@ while IFS= read -r file; do
       status=1
     elif [[ $rank -gt $own ]]; then
       echo "$file:$line: ${layers[$own]} includes $target from ${layers[$rank]}, a layer above it"
+      status=1
+    elif [[ " ${files_below_only[*]} " == *" $target "* && " ${file_free_layers[*]} " == *" ${layers[$own]} "* ]]; then
+      echo "$file:$line: ${layers[$own]} includes $target: the board's and the module's files are read, locked and written in data/ alone"
       status=1
     fi
   done < <(grep -n '^#include "' "$file" || true)

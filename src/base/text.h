@@ -44,4 +44,13 @@ class Text {
 // Letters a-z become A-Z; every other byte stays as it is.
 Text upper_case(std::string_view s);
 
+// Lines a caller types that the game hands on to other callers (a message in
+// someone's mailbox, a contract read out at someone's arrival, a thought at
+// the fire pit) keep their colour codes, which become colour on the reader's
+// terminal, but a raw control byte would reach that terminal as it is, and an
+// ESC in it could make the reader's terminal do anything the sender pleases.
+// So every control byte (0-31 and DEL) becomes "."; a tab goes too, as it
+// would move another caller's cursor where the sender pleases.
+Text without_control_bytes(std::string_view text);
+
 }  // namespace mox

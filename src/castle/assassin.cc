@@ -12,7 +12,6 @@
 #include "data/player_file.h"
 #include "data/visitor_file.h"
 #include "text/spoken.h"
-#include "text/typed_text.h"
 
 namespace mox {
 

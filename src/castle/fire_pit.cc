@@ -2,7 +2,7 @@
 
 #include "base/numbers.h"
 #include "castle/location.h"
-#include "castle/thought_file.h"
+#include "data/thought_file.h"
 
 namespace mox {
 

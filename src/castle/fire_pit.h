@@ -1,5 +1,5 @@
 // The fire pit in the courtyard: callers read the last thoughts left there
-// (mox.fir, castle/thought_file.h) and add their own, signed. One exact
+// (mox.fir, data/thought_file.h) and add their own, signed. One exact
 // phrase earns a small gift.
 #pragma once
 

@@ -1,10 +1,7 @@
-// The insults the Royal Assassin spreads about his victims, from mox.ins in
-// the module directory: a first line holding N, the number of templates (the
-// rest of that line is ignored), then one template per line, with colour
-// codes. The first "*" of a template marks where the victim's name goes.
-// The sysop writes the file by hand and every caller reads the news, so a
-// template is cleaned and cut as the fire pit's thoughts are: its control
-// bytes become "." and it is held to 255 characters.
+// The insults the Royal Assassin spreads about his victims, from mox.ins
+// (data/insult_file.h). The sysop writes the file by hand and every caller
+// reads the news, so a template is cleaned and cut as the fire pit's thoughts
+// are: its control bytes become "." and it is held to 255 characters.
 #pragma once
 
 #include <string_view>
@@ -12,8 +9,6 @@
 #include "screens/visit.h"
 
 namespace mox {
-
-inline constexpr std::string_view kInsultFileName = "mox.ins";
 
 // The template with its first "*" replaced by `name`; one without a star whole.
 Text insult_line(std::string_view insult_template, const Text& name);

@@ -2,16 +2,10 @@
 #include <vector>
 
 #include "castle/castle.h"
-#include "platform/files.h"
-#include "platform/lock_file.h"
-#include "screens/section.h"
+#include "data/sayings_file.h"
 #include "text/spoken.h"
 
 namespace mox {
-
-namespace {
-constexpr std::size_t kSayings = 10;
-}
 
 void road_ledger_event(Visit& visit) {
   TextOps& io = visit.io;
@@ -29,17 +23,7 @@ void road_ledger_event(Visit& visit) {
   const Text saying = io.read_line();
   const std::size_t replaced = visit.random(kSayings);
 
-  // Two nodes rewriting at once must not lose each other's sayings.
-  const std::string path = find_existing(visit.module_file(kSignFileName));
-  FileLock lock(path, visit.clock);
-  std::vector<std::string> lines = read_text_lines(path);
-  lines.resize(kSayings);
-  lines[replaced] = saying.str();
-  std::string content;
-  for (const std::string& line : lines)
-    content += Text(line).str() + "\r\n";
-  lock.check_held();
-  replace_file(path, path + ".new", content);
+  replace_saying(visit.module_dir, visit.clock, replaced, saying);
 }
 
 }  // namespace mox

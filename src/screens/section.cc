@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "data/sayings_file.h"
 
 namespace mox {
 
@@ -11,30 +11,6 @@ namespace {
 
 bool is_head(const std::string& line) {
   return line.starts_with("@#");
-}
-
-// The display file's lines, read once and kept while the file keeps its
-// stamp, so a section costs one look at the file rather than a read of it;
-// a sysop's edit shows at the next section. A file changed only just now
-// is read again each time, since a second change might keep its stamp.
-// Null when there is no such file.
-const std::vector<std::string>* display_lines(const std::string& path) {
-  struct Kept {
-    std::string path;
-    FileStamp stamp;
-    bool settled = false;
-    std::vector<std::string> lines;
-  };
-  static Kept kept;
-  const std::optional<FileStamp> stamp = file_stamp(path);
-  if (!stamp) return nullptr;
-  if (kept.settled && kept.path == path && kept.stamp == *stamp) return &kept.lines;
-  kept.settled = false;
-  kept.lines = read_text_lines(path);
-  kept.path = path;
-  kept.stamp = *stamp;
-  kept.settled = stamp_settled(*stamp);
-  return &kept.lines;
 }
 
 }  // namespace
@@ -50,8 +26,7 @@ void section_interlude(Visit& visit) {
 
 void draw_section(Visit& visit, std::string_view name) {
   visit.io.clear_screen();
-  const std::vector<std::string>* kept =
-      display_lines(find_existing(visit.module_file(kDisplayFileName)));
+  const std::vector<std::string>* kept = visit.display_file.lines(visit.module_dir);
   if (kept == nullptr) {
     visit.io.write_line("`)MOX.PHE MISSING ERROR!  ALERT SYSOP!");
     return;
@@ -80,10 +55,9 @@ void draw_section(Visit& visit, std::string_view name) {
 
 void ruffles_sign(Visit& visit) {
   visit.io.clear_screen();
-  const std::vector<std::string> sayings =
-      read_text_lines(find_existing(visit.module_file(kSignFileName)));
-  const std::size_t k = visit.random(10);
-  const Text saying = k < sayings.size() ? Text(sayings[k]) : Text();
+  const std::vector<Text> sayings = read_sayings(visit.module_dir);
+  const std::size_t k = visit.random(kSayings);
+  const Text saying = k < sayings.size() ? sayings[k] : Text();
   visit.io.write_line("Out of nowhere, Ruffles the Barbarian bounds into your path, twirling");
   visit.io.write_line("in his pink tutu.  He lets out a deep, manly giggle, scribbles on a");
   visit.io.write_line("wooden sign with a stub of charcoal and holds it up for you to read:");

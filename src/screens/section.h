@@ -1,6 +1,7 @@
 // Display sections: every screen of the castle comes from a named section of
-// MOX.PHE in the module directory, so the sysop can reword any of them. Now
-// and then Ruffles the Barbarian interrupts with a saying from mox.she.
+// MOX.PHE in the module directory (data/display_file.h). Now
+// and then Ruffles the Barbarian interrupts with a saying from mox.she
+// (data/sayings_file.h).
 #pragma once
 
 #include <string_view>
@@ -8,9 +9,6 @@
 #include "screens/visit.h"
 
 namespace mox {
-
-inline constexpr std::string_view kDisplayFileName = "MOX.PHE";
-inline constexpr std::string_view kSignFileName = "mox.she";
 
 // Clears the screen and shows the section headed "@#" + the upper-cased name,
 // in one text. A key on the sysop's keyboard cuts a long section short.

@@ -12,6 +12,7 @@
 
 #include "base/random.h"
 #include "base/text.h"
+#include "data/display_file.h"
 #include "data/player_record.h"
 #include "data/visitor_file.h"
 #include "data/visitor_record.h"
@@ -37,6 +38,8 @@ struct Visit {
   // Where the caller's module record stood in mox.pd when it was loaded, so
   // the save finds it again without reading the whole file.
   std::optional<uint64_t> visitor_offset;
+
+  DisplayFile display_file;  // MOX.PHE, kept while it does not change
 
   int16_t price_mood = 0;  // -99 to 100, drawn once per visit
   bool road_event_due = false;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "castle/fire_pit.h"
-#include "castle/thought_file.h"
+#include "data/thought_file.h"
 #include "platform/files.h"
 #include "support/matchers.h"
 #include "support/visit_fixture.h"

@@ -12,6 +12,7 @@
 #include "base/ending.h"
 #include "base/numbers.h"
 #include "castle/insults.h"
+#include "data/insult_file.h"
 #include "data/news.h"
 #include "fuzz_support.h"
 #include "support/fakes.h"

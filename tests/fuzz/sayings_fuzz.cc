@@ -11,6 +11,7 @@
 
 #include "base/ending.h"
 #include "castle/castle.h"
+#include "data/sayings_file.h"
 #include "fuzz_support.h"
 #include "screens/section.h"
 #include "support/fakes.h"
@@ -19,7 +20,8 @@ namespace mox {
 
 namespace {
 
-constexpr std::size_t kSayings = 10;
+// The reference's own count, kept apart from the program's.
+constexpr std::size_t kSignLines = 10;
 
 // What the door gets for the sign's empty line, its saying and the first
 // character of the pause after it.
@@ -46,10 +48,10 @@ std::string as_typed(std::string_view keys) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = fuzz::split_parts(data, size, 3);
   const std::string module = fuzz::scratch_dir();
-  const std::string path = module + "/" + std::string(kSignFileName);
+  const std::string path = module + "/" + std::string(kSignLinesFileName);
   fuzz::write_file(path, parts[0]);
   std::vector<std::string> lines = fuzz::plain_lines(parts[0]);
-  lines.resize(kSayings);
+  lines.resize(kSignLines);
 
   const std::string saying = as_typed(parts[1]);
   testing::ScriptedDoor door(" " + saying + "\r");
@@ -61,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   visit.module_dir = module;
 
   ruffles_sign(visit);
-  const std::size_t shown = same_draws.draw(kSayings);
+  const std::size_t shown = same_draws.draw(kSignLines);
   MOX_FUZZ_CHECK(door.output().find(sign_as_written(lines[shown])) != std::string::npos);
 
   road_ledger_event(visit);
-  const std::size_t replaced = same_draws.draw(kSayings);
+  const std::size_t replaced = same_draws.draw(kSignLines);
   std::string expected;
-  for (std::size_t i = 0; i < kSayings; ++i)
+  for (std::size_t i = 0; i < kSignLines; ++i)
     expected += Text(i == replaced ? saying : lines[i]).str() + "\r\n";
   MOX_FUZZ_CHECK(fuzz::read_file(path) == expected);
   return 0;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "castle/thought_file.h"
+#include "data/thought_file.h"
 #include "fuzz_support.h"
 #include "platform/files.h"
 #include "support/fakes.h"

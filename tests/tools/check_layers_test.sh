@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check passes a tree whose includes point down and fails one with
-# an include that points up, naming the file and both layers.
+# an include that points up, naming the file and both layers, and one where
+# a place reaches the file helpers that only data/ may use.
 set -u
 check="$(cd "$(dirname "$0")/../.." && pwd)/tools/check_layers.sh"
 root=$(mktemp -d)
@@ -17,12 +18,21 @@ fi
 
 printf '#include "door/door.h"\n' >"$root/src/door/serial/uart.cc"
 printf '#include "castle/bank.h"\n' >>"$root/src/base/text.h"
+printf '#include "platform/lock_file.h"\n' >>"$root/src/castle/bank.cc"
+mkdir -p "$root/src/platform" "$root/src/data"
+printf '#pragma once\n' >"$root/src/platform/lock_file.h"
+printf '#include "platform/lock_file.h"\n' >"$root/src/data/news.cc"
 if out=$("$check" "$root"); then
   echo "FAIL: upward includes passed: $out"
   exit 1
 fi
+if [[ $out == *"src/data/news.cc"* ]]; then
+  echo "FAIL: data/ was refused the lock helpers: $out"
+  exit 1
+fi
 for expected in "src/base/text.h:2: base includes castle/bank.h from castle" \
-                "src/door/serial/uart.cc:1: door/serial includes door/door.h from door"; do
+                "src/door/serial/uart.cc:1: door/serial includes door/door.h from door" \
+                "src/castle/bank.cc:4: castle includes platform/lock_file.h: the board's"; do
   if [[ $out != *"$expected"* ]]; then
     echo "FAIL: expected \"$expected\" in: $out"
     exit 1

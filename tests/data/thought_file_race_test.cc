@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ending.h"
-#include "castle/thought_file.h"
+#include "data/thought_file.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"

@@ -1,10 +1,9 @@
-#include "castle/thought_file.h"
+#include "data/thought_file.h"
 
 #include <algorithm>
 
 #include "platform/files.h"
 #include "platform/lock_file.h"
-#include "text/typed_text.h"
 
 namespace mox {
 

@@ -4,11 +4,11 @@
 //
 // Every node shares it. A node adds a thought under the file's own lock
 // (mox.fiX, platform/lock_file.h): it reads the file whole, keeps the last 18
-// lines, adds the new pair and renames a complete new copy (mox.fir.new,
-// used by nothing else) over the old one. So two nodes adding at once both
-// keep their thoughts, and a reader sees the old file or the new, never a
-// half-written one. A node that dies inside leaves at worst the temporary
-// copy and a lock that the next writer breaks as stale.
+// lines, adds the new pair and renames a complete new copy of its own
+// (replace_file, platform/files.h) over the old one. So two nodes adding at
+// once both keep their thoughts, and a reader sees the old file or the new,
+// never a half-written one. A node that dies inside leaves at worst its
+// copy, cleared by a later rewrite, and a lock that the next writer breaks.
 //
 // A thought is shown to every later caller, so no control byte (ESC and the
 // rest below the blank, and DEL) survives into the file or onto the screen;
