@@ -48,7 +48,7 @@ std::string as_typed(std::string_view keys) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = fuzz::split_parts(data, size, 3);
   const std::string module = fuzz::scratch_dir();
-  const std::string path = module + "/" + std::string(kSignLinesFileName);
+  const std::string path = module + "/" + std::string(kSayingsFileName);
   fuzz::write_file(path, parts[0]);
   std::vector<std::string> lines = fuzz::plain_lines(parts[0]);
   lines.resize(kSignLines);
