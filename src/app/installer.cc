@@ -1,6 +1,7 @@
 #include "app/installer.h"
 
 #include "app/third_party_list.h"
+#include "base/version.h"
 #include "data/news.h"
 #include "door/door_layer.h"
 #include "platform/files.h"
@@ -35,7 +36,7 @@ void Installer::draw_menu() {
   io_.write_line();
   io_.write_line("              `8T`4he `8G`4ravenholt");
   io_.write_line("              A KESH In Game Module");
-  io_.write_line("              compiled: `018:51...8-05-95...v2.52");
+  io_.write_line("              compiled: `0" + build_and_version());
   io_.write_line();
 }
 

@@ -16,6 +16,7 @@
 #include "app/visit_log.h"
 #include "base/ending.h"
 #include "base/random.h"
+#include "base/version.h"
 #include "door/door_layer.h"
 #include "door/drop_file.h"
 #include "door/serial/fossil_driver.h"
@@ -147,7 +148,7 @@ int run_program(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    print(std::string(kVersionLine) + "\n");
+    print(version_line() + "\n");
     return 0;
   }
   catch_ending_signals();

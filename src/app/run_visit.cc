@@ -2,6 +2,7 @@
 
 #include "app/end_visit.h"
 #include "base/ending.h"
+#include "base/version.h"
 #include "castle/arrival.h"
 #include "data/paired_files.h"
 #include "data/player_file.h"
@@ -15,7 +16,7 @@ namespace {
   visit.day_rolled_over = false;
   visit.visitor.name = caller_name;
   visit.io.clear_screen();
-  visit.io.write_line(kVersionLine);
+  visit.io.write_line(version_line());
 
   visit.player_file = visit.host_file("player.dat");
   // A node killed in the middle of a change to both files left it to us.

@@ -7,8 +7,6 @@
 
 namespace mox {
 
-inline constexpr std::string_view kVersionLine = "Gravenholt version: 18:51...8-05-95...v2.52";
-
 // `visit` carries the node, the host and module directories and the door;
 // `caller_name` is the player name from the drop file.
 [[noreturn]] void run_visit(Visit& visit, const Text& caller_name);

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/run_visit.h"
+#include "base/version.h"
 
 namespace mox {
 
@@ -47,7 +47,7 @@ std::string help_text() {
           "  MOX_IDLE        minutes without a key before the visit ends (default 0: none)",
           "",
           "The manual: man -l MODULEDIR/mox.1",
-          kVersionLine,
+          version_line(),
       },
       "\n");
   return out;

@@ -74,7 +74,6 @@ inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kWriteError = 101;
-inline constexpr int kFileNotOpen = 103;
 inline constexpr int kInvalidNumber = 106;
 }  // namespace error_code
 

@@ -1,4 +1,5 @@
 #include "door/status_bar.h"
+#include "base/version.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,7 +98,7 @@ void StatusBar::end_row(const Saved& saved) {
 void StatusBar::refresh() {
   ScreenModel& model = screen_.model();
   const Saved saved = begin_row();
-  const std::string title = std::string(kTitle) + " - Node " + std::to_string(node_);
+  const std::string title = title_and_version() + " - Node " + std::to_string(node_);
   const int title_column = 40 - static_cast<int>(title.size() / 2);
   // A long name is cut, keeping one blank before the title.
   std::string name = (name_part1_ + " " + name_part2_).str();

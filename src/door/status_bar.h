@@ -27,7 +27,6 @@ std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width);
 
 class StatusBar {
  public:
-  static constexpr std::string_view kTitle = "Gravenholt v2.52";
   // The time is up when fewer minutes than this are left.
   static constexpr int16_t kMinMinutes = 1;
 

@@ -3,6 +3,7 @@
 // courtyard, a deposit at the bank and out through the courtyard, with every
 // key and every draw scripted and the board's files checked afterwards.
 #include "app/run_visit.h"
+#include "base/version.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(VisitFlowTest, FirstVisitWinsAtTheGateAndBanksInTheMarket) {
 
   // The colours of the quoted texts, and the screens cleared where they must be.
   const std::string out = door.output();
-  EXPECT_TRUE(out.starts_with("\x1b[2J" + lines({kVersionLine})));
+  EXPECT_TRUE(out.starts_with("\x1b[2J" + lines({version_line()})));
   EXPECT_THAT(out, testing::HasSubstr("\x1b[2J[[INTROROOM2]]\r\n"));  // no green prefix
   EXPECT_THAT(
       out,
