@@ -9,8 +9,9 @@
 #include "door/door_layer.h"
 #include "platform/files.h"
 #include "support/door_fakes.h"
+#include "support/fakes.h"
 #include "support/matchers.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

@@ -13,7 +13,7 @@
 #include "door/door_layer.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox::testing {
 

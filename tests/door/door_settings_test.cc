@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ending.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

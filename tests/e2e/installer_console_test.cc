@@ -12,7 +12,7 @@
 #include "support/fakes.h"
 #include "support/launcher.h"
 #include "support/matchers.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

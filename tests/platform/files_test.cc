@@ -14,7 +14,7 @@
 #include <set>
 
 #include "base/ending.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

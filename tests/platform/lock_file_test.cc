@@ -16,7 +16,7 @@
 #include "platform/lock_keeper.h"
 #include "platform/lock_token.h"
 #include "support/fakes.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

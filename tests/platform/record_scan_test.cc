@@ -10,7 +10,7 @@
 
 #include "base/ending.h"
 #include "support/matchers.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {

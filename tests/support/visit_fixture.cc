@@ -23,29 +23,6 @@ constexpr const char* kCourtyardSections[] = {"GRAVEYARD", "TEMPLE", "CANDLES", 
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mox-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
 PlayerRecord make_player(const std::string& name) {
   std::array<uint8_t, PlayerRecord::kSize> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i)

@@ -15,24 +15,10 @@
 #include "data/visitor_record.h"
 #include "screens/visit.h"
 #include "support/fakes.h"
+#include "support/test_files.h"
 #include "text/text_ops.h"
 
 namespace mox::testing {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& content);
 
 // A player whose unused bytes carry a pattern, so a round trip shows any byte
 // the code should not have touched.

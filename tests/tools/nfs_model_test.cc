@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/visit_fixture.h"
+#include <gtest/gtest.h>
+
+#include "support/test_files.h"
 
 namespace mox::testing {
 namespace {

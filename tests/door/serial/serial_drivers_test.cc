@@ -14,7 +14,7 @@
 #include "support/door_fakes.h"
 #include "support/fakes.h"
 #include "support/matchers.h"
-#include "support/visit_fixture.h"
+#include "support/test_files.h"
 
 namespace mox {
 namespace {
