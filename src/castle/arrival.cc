@@ -2,7 +2,9 @@
 
 #include "base/ending.h"
 #include "base/numbers.h"
-#include "castle/castle.h"
+#include "castle/courtyard.h"
+#include "castle/gate.h"
+#include "castle/road_ledger.h"
 #include "data/contracts.h"
 #include "data/news.h"
 #include "screens/section.h"

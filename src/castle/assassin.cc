@@ -5,7 +5,7 @@
 
 #include "base/numbers.h"
 #include "castle/insults.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/player_search.h"
 #include "data/contracts.h"
 #include "data/news.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/tavern.h"
 
 namespace mox {

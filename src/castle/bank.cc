@@ -8,7 +8,7 @@
 #include "base/numbers.h"
 #include "castle/counter.h"
 #include "castle/death.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "data/news.h"
 #include "screens/menu.h"
 #include "screens/section.h"

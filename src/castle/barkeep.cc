@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/tavern.h"
 #include "screens/menu.h"
 #include "screens/section.h"

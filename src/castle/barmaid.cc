@@ -1,7 +1,8 @@
 // Sismilia, the tavern's barmaid: a mead for a hit point, bread for a point
 // of maximum health.
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
+#include "castle/purse.h"
 #include "castle/tavern.h"
 #include "screens/menu.h"
 #include "screens/section.h"

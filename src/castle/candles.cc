@@ -1,10 +1,12 @@
+#include "castle/candles.h"
+
 // The temple's candles: eight colours, each for one quality of the character,
 // which the candle either raises (it burns sweetly) or harms (it stinks). Red,
 // the colour of war, goes wrong less often, but then it kills.
 #include <algorithm>
 
 #include "base/numbers.h"
-#include "castle/graveyard.h"
+#include "castle/temple.h"
 #include "screens/menu.h"
 #include "screens/section.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "castle/location.h"
+#include "castle/place.h"
 
 namespace mox {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "data/news.h"
 #include "screens/menu.h"
 #include "screens/section.h"

@@ -1,8 +1,11 @@
+#include "castle/courtyard.h"
+
 #include "base/ending.h"
-#include "castle/castle.h"
 #include "castle/fire_pit.h"
 #include "castle/graveyard.h"
-#include "castle/location.h"
+#include "castle/inner_castle.h"
+#include "castle/market.h"
+#include "castle/place.h"
 
 namespace mox {
 

@@ -1,7 +1,7 @@
 #include "castle/emporium.h"
 
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/purse.h"
 #include "text/spoken.h"
 

@@ -1,7 +1,7 @@
 #include "castle/fire_pit.h"
 
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "data/thought_file.h"
 
 namespace mox {

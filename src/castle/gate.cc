@@ -1,7 +1,9 @@
+#include "castle/gate.h"
+
 #include "base/ending.h"
-#include "castle/castle.h"
 #include "castle/gate_guard.h"
-#include "castle/location.h"
+#include "castle/guard_talk.h"
+#include "castle/place.h"
 #include "screens/section.h"
 
 namespace mox {

@@ -6,7 +6,7 @@
 
 #include "base/ending.h"
 #include "base/numbers.h"
-#include "castle/castle.h"
+#include "castle/courtyard.h"
 #include "castle/death.h"
 #include "data/news.h"
 #include "screens/menu.h"

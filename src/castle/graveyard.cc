@@ -1,7 +1,8 @@
 #include "castle/graveyard.h"
 
 #include "base/numbers.h"
-#include "castle/location.h"
+#include "castle/place.h"
+#include "castle/temple.h"
 
 namespace mox {
 

@@ -1,6 +1,8 @@
-#include "castle/castle.h"
+#include "castle/guard_talk.h"
+
+#include "castle/courtyard.h"
 #include "castle/gate_guard.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "text/spoken.h"
 
 namespace mox {

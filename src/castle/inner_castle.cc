@@ -1,7 +1,8 @@
+#include "castle/inner_castle.h"
+
 #include "castle/assassin.h"
-#include "castle/castle.h"
 #include "castle/court.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/treasury.h"
 
 namespace mox {

@@ -1,8 +1,10 @@
+#include "castle/market.h"
+
 #include "castle/bank.h"
-#include "castle/castle.h"
 #include "castle/emporium.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/shops.h"
+#include "castle/tavern.h"
 
 namespace mox {
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/numbers.h"
+#include "screens/visit.h"
 
 namespace mox {
 
@@ -36,5 +37,8 @@ constexpr bool move_typed_amount(int32_t& from, int32_t& to, int32_t amount) {
   move_gold(from, to, amount);
   return true;
 }
+
+// "You don't have that much money...", shared by the shops and services.
+void not_enough_money(Visit& visit);
 
 }  // namespace mox

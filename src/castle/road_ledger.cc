@@ -1,7 +1,8 @@
+#include "castle/road_ledger.h"
+
 #include <string>
 #include <vector>
 
-#include "castle/castle.h"
 #include "data/sayings_file.h"
 #include "text/spoken.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/numbers.h"
 #include "castle/goods.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "castle/purse.h"
 #include "screens/menu.h"
 

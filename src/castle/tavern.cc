@@ -1,7 +1,5 @@
 #include "castle/tavern.h"
-
-#include "castle/castle.h"
-#include "castle/location.h"
+#include "castle/place.h"
 
 namespace mox {
 

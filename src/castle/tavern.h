@@ -1,4 +1,4 @@
-// The people of the castle tavern, each reached from the tavern's menu: the
+// The castle tavern and its people, each reached from the tavern's menu: the
 // barkeep, the barmaid Sismilia, One-eye with his dice and the balladeer.
 // They change only the caller's record in memory; One-eye alone can kill and
 // so post news and end the visit.
@@ -7,6 +7,9 @@
 #include "screens/visit.h"
 
 namespace mox {
+
+// The tavern's menu; returns on R, to the market.
+void visit_tavern(Visit& visit);
 
 // Talk, tips for a hint, drinks for the house; returns on M or a refused tip.
 void visit_barkeep(Visit& visit);

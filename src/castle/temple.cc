@@ -1,10 +1,12 @@
+#include "castle/temple.h"
+
 #include <initializer_list>
 
 #include "base/ending.h"
 #include "base/numbers.h"
+#include "castle/candles.h"
 #include "castle/death.h"
-#include "castle/graveyard.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "data/news.h"
 
 namespace mox {

@@ -4,7 +4,7 @@
 
 #include "base/numbers.h"
 #include "castle/counter.h"
-#include "castle/location.h"
+#include "castle/place.h"
 #include "data/news.h"
 #include "text/number_format.h"
 #include "text/spoken.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/ending.h"
+#include "screens/stats.h"
 
 namespace mox {
 
@@ -54,11 +55,6 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
     io.write_line();
   }
   return key;
-}
-
-void not_enough_money(Visit& visit) {
-  visit.io.write_line("You don't have that much money...");
-  visit.io.more_pause();
 }
 
 }  // namespace mox

@@ -20,10 +20,4 @@ enum class PromptStart { kEmptyLine, kTwoBlanks };
 uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const KeySet& keys,
                     const std::function<void()>& screen = nullptr);
 
-// The stats screen (key V at every prompt).
-void show_stats(Visit& visit);
-
-// Shared by the shops and services.
-void not_enough_money(Visit& visit);
-
 }  // namespace mox

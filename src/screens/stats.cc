@@ -1,3 +1,5 @@
+#include "screens/stats.h"
+
 #include "base/numbers.h"
 #include "screens/menu.h"
 #include "text/number_format.h"

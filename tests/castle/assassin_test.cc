@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "castle/castle.h"
+#include "castle/inner_castle.h"
 #include "castle/sent_lines.h"
 #include "data/news.h"
 #include "data/visitor_file.h"

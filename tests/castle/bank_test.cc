@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "castle/castle.h"
+#include "castle/market.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
 #include "support/castle_output.h"

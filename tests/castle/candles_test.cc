@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "castle/graveyard.h"
+#include "castle/candles.h"
 #include "data/news.h"
 #include "support/visit_fixture.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "castle/castle.h"
+#include "castle/courtyard.h"
+#include "castle/gate.h"
+#include "castle/inner_castle.h"
 #include "data/visitor_file.h"
 #include "support/matchers.h"
 #include "support/visit_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "castle/castle.h"
+#include "castle/inner_castle.h"
 #include "castle/sent_lines.h"
 #include "data/news.h"
 #include "data/visitor_file.h"

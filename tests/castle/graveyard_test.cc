@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "castle/castle.h"
+#include "castle/courtyard.h"
 #include "castle/graveyard.h"
 #include "support/visit_fixture.h"
 

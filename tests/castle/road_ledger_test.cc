@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "castle/castle.h"
+#include "castle/road_ledger.h"
 #include "support/visit_fixture.h"
 
 namespace mox {

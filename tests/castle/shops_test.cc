@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "castle/castle.h"
 #include "castle/goods.h"
+#include "castle/market.h"
 #include "castle/shops.h"
 #include "support/castle_output.h"
 #include "support/visit_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "castle/castle.h"
+#include "castle/tavern.h"
 #include "support/matchers.h"
 #include "support/visit_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "castle/graveyard.h"
+#include "castle/temple.h"
 #include "data/news.h"
 #include "data/visitor_file.h"
 #include "support/visit_fixture.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/ending.h"
-#include "castle/castle.h"
+#include "castle/road_ledger.h"
 #include "data/sayings_file.h"
 #include "fuzz_support.h"
 #include "screens/section.h"

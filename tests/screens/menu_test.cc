@@ -4,6 +4,7 @@
 
 #include "base/ending.h"
 #include "data/visitor_file.h"
+#include "screens/stats.h"
 #include "support/matchers.h"
 #include "support/visit_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "castle/location.h"
+#include "castle/place.h"
 
 #include "screens/menu.h"
 #include "screens/section.h"
