@@ -16,6 +16,7 @@
 //   it but the players_written flag, so a note cut short is known.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -51,6 +52,12 @@ inline constexpr uint64_t kPlayersWrittenAt = 5;
 
 // 236 bytes for player.dat, 777 for mox.pd.
 std::size_t record_size(SharedFile file);
+
+// A record's encoded bytes as an edit holds them.
+template <std::size_t N>
+std::vector<uint8_t> edit_bytes(const std::array<uint8_t, N>& encoded) {
+  return {encoded.begin(), encoded.end()};
+}
 
 std::string encode_intent(const ChangeIntent& intent);
 // Nothing for a note cut short or not a note of this kind.

@@ -12,21 +12,16 @@ namespace mox {
 
 namespace {
 
-template <typename Array>
-std::vector<uint8_t> bytes_of(const Array& encoded) {
-  return {encoded.begin(), encoded.end()};
-}
-
 RecordEdit contract_edit(const StoredVisitor& stored, const Text& contract) {
   VisitorRecord after = stored.record;
   after.assassin_message = contract;
   return {SharedFile::kVisitors, RecordPart::kContract, stored.offset,
-          bytes_of(stored.record.encode()), bytes_of(after.encode())};
+          edit_bytes(stored.record.encode()), edit_bytes(after.encode())};
 }
 
 RecordEdit player_edit(const StoredPlayer& stored, const PlayerRecord& after) {
-  return {SharedFile::kPlayers, RecordPart::kWhole, stored.offset, bytes_of(stored.record.encode()),
-          bytes_of(after.encode())};
+  return {SharedFile::kPlayers, RecordPart::kWhole, stored.offset,
+          edit_bytes(stored.record.encode()), edit_bytes(after.encode())};
 }
 
 }  // namespace

@@ -9,16 +9,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
+
 namespace mox {
 
 namespace {
 
+// The machine's name as the program's file names carry it; never empty, as
+// the token's fields are read by their blanks.
 std::string host_name() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "unknown";
-  for (char* c = name; *c != '\0'; ++c)
-    if (*c == ' ' || *c == '\n') *c = '-';
-  return name;
+  const std::string part = host_name_part();
+  return part.empty() ? "unknown" : part;
 }
 
 // Field 22 of /proc/PID/stat; empty when there is no such process. The

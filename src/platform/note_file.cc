@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "base/ending.h"
 #include "platform/files.h"
 
 namespace mox {
@@ -28,6 +29,13 @@ void flush_folder(const std::string& dir) {
 
 NoteFile::NoteFile(const std::string& dir, std::string_view prefix, std::string_view bytes) {
   const std::string start = dir + std::string(prefix) + "." + host_name_part() + ".";
+  // A later run reads no larger note: one it would pass over would never be
+  // finished, so it is refused before anything it is about is written.
+  if (bytes.size() > kMaxNoteBytes) {
+    throw RuntimeError(error_code::kWriteError,
+                       "write " + start + "* (a note of " + std::to_string(bytes.size()) +
+                           " bytes, more than " + std::to_string(kMaxNoteBytes) + ")");
+  }
   for (int attempt = 0; fd_ < 0 && attempt < kNameAttempts; ++attempt) {
     path_ = start + unforeseeable_suffix();
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

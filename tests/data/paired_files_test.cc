@@ -14,23 +14,18 @@ namespace {
 using testing::read_players;
 using testing::read_visitors;
 
-template <typename Array>
-std::vector<uint8_t> bytes_of(const Array& encoded) {
-  return {encoded.begin(), encoded.end()};
-}
-
 TEST(ChangeIntentTest, ANoteReadsBackWholeAndACutOrDamagedOneNotAtAll) {
   ChangeIntent intent;
   intent.edits.push_back({SharedFile::kPlayers, RecordPart::kWhole, 236,
-                          bytes_of(testing::make_player("Alice").encode()),
-                          bytes_of(testing::make_player("Alicia").encode())});
+                          edit_bytes(testing::make_player("Alice").encode()),
+                          edit_bytes(testing::make_player("Alicia").encode())});
   VisitorRecord visitor;
   visitor.name = "Alice";
   intent.edits.push_back({SharedFile::kVisitors,
                           RecordPart::kAllButContract,
                           777 * 3,
                           {},
-                          bytes_of(visitor.encode())});
+                          edit_bytes(visitor.encode())});
   const std::string note = encode_intent(intent);
 
   const auto read = decode_intent(note);
@@ -78,9 +73,9 @@ struct CutShortSaveTest : ::testing::Test {
     saved_visitor.assassin_message = "stale copy";  // a save keeps the stored contract
     ChangeIntent intent{players_written, {}};
     intent.edits.push_back({SharedFile::kPlayers, RecordPart::kWhole, PlayerRecord::kSize,
-                            bytes_of(alice.encode()), bytes_of(saved.encode())});
+                            edit_bytes(alice.encode()), edit_bytes(saved.encode())});
     intent.edits.push_back({SharedFile::kVisitors, RecordPart::kAllButContract, 0,
-                            bytes_of(visitor.encode()), bytes_of(saved_visitor.encode())});
+                            edit_bytes(visitor.encode()), edit_bytes(saved_visitor.encode())});
     NoteFile note(module, kChangeNotePrefix, encode_intent(intent));
 
     PlayerRecord stored = player == Held::kAfter ? saved : alice;
