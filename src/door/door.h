@@ -37,9 +37,10 @@ class Door {
   // A key is waiting on the sysop's keyboard (it stays waiting).
   virtual bool local_key_waiting() = 0;
 
-  // Redraws the status bar and checks the time limit; when the time is used
-  // up it writes an empty line and sets visit_over (time up).
-  virtual void refresh_status() = 0;
+  // The time check made at every menu key: the status bar is drawn afresh,
+  // or, once the caller's time is used up, the caller gets an empty line and
+  // visit_over is set (time up).
+  virtual void check_time() = 0;
   virtual int16_t minutes_left() = 0;
 
   // A plain line on the sysop's console only; the caller never sees it.

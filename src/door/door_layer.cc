@@ -8,12 +8,13 @@ DoorLayer::DoorLayer(ConsoleDevice& console, Clock& clock)
     : screen_(console),
       clock_(clock, output_),
       input_(screen_, clock_, output_),
-      status_(screen_, clock_, output_, visit_over),
-      sysop_keys_(screen_, clock_, output_, input_, status_, visit_over),
-      limits_(clock_, output_, status_, visit_over) {
+      time_(clock_),
+      status_(screen_, output_, time_),
+      time_check_(time_, status_, visit_over),
+      sysop_keys_(screen_, clock_, output_, input_, status_, time_, visit_over),
+      limits_(clock_, output_, time_check_, visit_over) {
   input_.set_limits(&limits_);
-  output_.patience().set_time_check(
-      [this] { return status_.minutes_left() < StatusBar::kMinMinutes; });
+  output_.patience().set_time_check([this] { return time_.used_up(); });
 }
 
 uint8_t DoorLayer::read_key() {

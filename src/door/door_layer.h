@@ -6,7 +6,8 @@
 // - door_output: text and colours to the caller and the console, and the line;
 // - key_input: the key wait on the line and the console;
 // - line_editor: lines typed with echo and Backspace, and stacked commands;
-// - status_bar: the bar, the caller's time and its limit;
+// - time_limit, time_check: the caller's time and its check at every menu key;
+// - status_bar: the bar on the console's last row;
 // - sysop_keys: F1 help, F2 chat, F7/F8 five minutes more or less, F10 eject.
 //
 // Destroying the door is its exit handler: the port is drained and closed and
@@ -29,6 +30,8 @@
 #include "door/status_bar.h"
 #include "door/sysop_keys.h"
 #include "door/sysop_screen.h"
+#include "door/time_check.h"
+#include "door/time_limit.h"
 #include "door/wait_limits.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -70,8 +73,8 @@ class DoorLayer : public Door {
   // The clock to wait by: a sleep sends what the door holds first.
   Clock& clock() { return clock_; }
   bool local_key_waiting() override { return input_.local_key_waiting(); }
-  void refresh_status() override { status_.refresh(); }
-  int16_t minutes_left() override { return status_.minutes_left(); }
+  void check_time() override { time_check_.at_menu_key(); }
+  int16_t minutes_left() override { return time_.minutes_left(); }
   void console_line(std::string_view text) override { screen_.plain_line(text); }
 
   // The door's own colour changes: the caller gets the smallest sequence,
@@ -88,7 +91,6 @@ class DoorLayer : public Door {
   const DoorOutput& output() const { return output_; }
   KeyInput& input() { return input_; }
   LineEditor& line_editor() { return editor_; }
-  const StatusBar& status_bar() const { return status_; }
 
  private:
   struct OpenedLine {
@@ -108,7 +110,9 @@ class DoorLayer : public Door {
   SendingClock clock_;
   KeyInput input_;
   LineEditor editor_{input_, output_, visit_over};
+  CallerTime time_;
   StatusBar status_;
+  TimeCheck time_check_;
   SysopKeys sysop_keys_;
   WaitLimits limits_;
 };

@@ -21,6 +21,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
   model.set_window(1, SysopScreen::kWindowBottom);
   output_.reset_console_colours(7, 0);
   model.clear_window();
+  time_.start(settings.time_left);
   status_.start(settings);
 
   const OpenedLine line = open_line(settings, drivers);

@@ -1,11 +1,10 @@
 #include "door/status_bar.h"
-#include "base/version.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "door/time_limit.h"
+#include "base/version.h"
 
 namespace mox {
 
@@ -50,8 +49,8 @@ std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width) {
   return closed;
 }
 
-StatusBar::StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, VisitOver& visit_over)
-    : screen_(screen), clock_(clock), output_(output), visit_over_(visit_over) {}
+StatusBar::StatusBar(SysopScreen& screen, DoorOutput& output, const CallerTime& time)
+    : screen_(screen), output_(output), time_(time) {}
 
 void StatusBar::start(const DoorSettings& settings) {
   name_part1_ = settings.name_part1;
@@ -59,18 +58,6 @@ void StatusBar::start(const DoorSettings& settings) {
   node_ = settings.node;
   fg_ = settings.status_fg;
   bg_ = settings.status_bg;
-  time_left_ = settings.time_left;
-  time_adjust_ = 0;
-  start_time_ = clock_.time_of_day();
-}
-
-int16_t StatusBar::minutes_left() {
-  return mox::minutes_left(time_left_, time_adjust_,
-                           elapsed_time(start_time_, clock_.time_of_day()));
-}
-
-void StatusBar::adjust_minutes(int minutes) {
-  time_adjust_ = static_cast<int16_t>(time_adjust_ + minutes);
 }
 
 StatusBar::Saved StatusBar::begin_row() {
@@ -95,9 +82,8 @@ void StatusBar::end_row(const Saved& saved) {
   screen_.show();
 }
 
-void StatusBar::refresh() {
+void StatusBar::draw_name_and_title() {
   ScreenModel& model = screen_.model();
-  const Saved saved = begin_row();
   const std::string title = title_and_version() + " - Node " + std::to_string(node_);
   const int title_column = 40 - static_cast<int>(title.size() / 2);
   // A long name is cut, keeping one blank before the title.
@@ -106,20 +92,26 @@ void StatusBar::refresh() {
   model.put(name);
   model.move_to(title_column, kRow);
   model.put(title);
-  if (minutes_left() < kMinMinutes) {
-    model.cursor_visible = true;
-    // The window still takes in this row: the whole console scrolls by one.
-    output_.write_line("");
-    visit_over_.set(EndReason::kTimeUp);
-  } else {
-    const Elapsed used = elapsed_time(start_time_, clock_.time_of_day());
-    const int minutes = time_left_ - 1 + time_adjust_ - (used.hours * 60 + used.minutes);
-    const int seconds = 60 - used.seconds;
+}
+
+void StatusBar::draw() {
+  ScreenModel& model = screen_.model();
+  const Saved saved = begin_row();
+  draw_name_and_title();
+  if (!time_.used_up()) {
     model.move_to(kTimeColumn, kRow);
     model.clear_to_end_of_line();
     model.move_to(kTimeColumn, kRow);
-    model.put(std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds));
+    model.put(time_.shown());
   }
+  end_row(saved);
+}
+
+void StatusBar::draw_at_time_up() {
+  const Saved saved = begin_row();
+  draw_name_and_title();
+  screen_.model().cursor_visible = true;
+  output_.write_line("");
   end_row(saved);
 }
 

@@ -1,8 +1,7 @@
 // The sysop's status bar on the console's last row, which the caller never
 // sees: the caller's name, the module's title with the node, and the minutes
-// left. It keeps the caller's time (the minutes the host granted, the
-// sysop's adjustment and the clock time the visit began), and redrawing it
-// is where the time limit is checked.
+// left. It only draws; the time check (door/time_check) decides when the
+// time is up.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +12,7 @@
 #include "door/door_output.h"
 #include "door/door_settings.h"
 #include "door/sysop_screen.h"
-#include "door/visit_over.h"
-#include "platform/clock.h"
+#include "door/time_limit.h"
 
 namespace mox {
 
@@ -27,25 +25,20 @@ std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width);
 
 class StatusBar {
  public:
-  // The time is up when fewer minutes than this are left.
-  static constexpr int16_t kMinMinutes = 1;
+  StatusBar(SysopScreen& screen, DoorOutput& output, const CallerTime& time);
 
-  StatusBar(SysopScreen& screen, Clock& clock, DoorOutput& output, VisitOver& visit_over);
-
-  // Takes the names, node, colours and minutes, and starts the visit's time now.
+  // Takes the names, node and colours.
   void start(const DoorSettings& settings);
 
-  // Redraws the bar and checks the time limit: when the time is used up the
-  // caller gets an empty line and the visit is over.
-  void refresh();
+  // Draws the bar, with the minutes left while any are.
+  void draw();
+  // The bar as the time runs out: without minutes, and the caller's empty
+  // line written while the bar's row is still in the console's window, so
+  // the whole console scrolls by one, bar and all.
+  void draw_at_time_up();
   // The sysop's keys (`line`, in PC characters) in place of the bar, until
-  // it is next redrawn.
+  // it is next drawn.
   void show_help_line(std::string_view line);
-
-  int16_t minutes_left();
-  // The sysop's F7 and F8; shown at the next redraw.
-  void adjust_minutes(int minutes);
-  int16_t time_adjust() const { return time_adjust_; }
 
  private:
   // The console as it was before the bar was drawn.
@@ -54,19 +47,16 @@ class StatusBar {
   };
   Saved begin_row();
   void end_row(const Saved& saved);
+  void draw_name_and_title();
 
   SysopScreen& screen_;
-  Clock& clock_;
   DoorOutput& output_;
-  VisitOver& visit_over_;
+  const CallerTime& time_;
   Text name_part1_;
   Text name_part2_;
   uint8_t node_ = 1;
   int fg_ = 7;
   int bg_ = 1;
-  int16_t time_left_ = 0;
-  int16_t time_adjust_ = 0;
-  TimeOfDay start_time_;
 };
 
 }  // namespace mox

@@ -19,12 +19,13 @@ constexpr int kCallerColour = 14;
 }  // namespace
 
 SysopKeys::SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
-                     StatusBar& status, VisitOver& visit_over)
+                     StatusBar& status, CallerTime& time, VisitOver& visit_over)
     : screen_(screen),
       clock_(clock),
       output_(output),
       keys_(keys),
       status_(status),
+      time_(time),
       visit_over_(visit_over) {}
 
 const std::array<SysopKeys::Key, 5> SysopKeys::kKeys{{
@@ -54,7 +55,7 @@ uint8_t SysopKeys::toggle_help_line() {
   if (help_line_shown_) {
     status_.show_help_line(help_line());
   } else {
-    status_.refresh();
+    status_.draw();
   }
   return 0;
 }
@@ -68,12 +69,12 @@ uint8_t SysopKeys::chat() {
 }
 
 uint8_t SysopKeys::add_minutes() {
-  status_.adjust_minutes(kMinutesPerKey);
+  time_.adjust(kMinutesPerKey);
   return 0;
 }
 
 uint8_t SysopKeys::take_minutes() {
-  status_.adjust_minutes(-kMinutesPerKey);
+  time_.adjust(-kMinutesPerKey);
   return 0;
 }
 

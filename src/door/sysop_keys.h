@@ -15,6 +15,7 @@
 #include "door/key_input.h"
 #include "door/status_bar.h"
 #include "door/sysop_screen.h"
+#include "door/time_limit.h"
 #include "door/visit_over.h"
 #include "platform/clock.h"
 
@@ -23,7 +24,7 @@ namespace mox {
 class SysopKeys {
  public:
   SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
-            StatusBar& status, VisitOver& visit_over);
+            StatusBar& status, CallerTime& time, VisitOver& visit_over);
 
   // Function key `n` (1-10); answers the key it stands for: 3 after a chat,
   // otherwise 0 (none).
@@ -55,6 +56,7 @@ class SysopKeys {
   DoorOutput& output_;
   KeyInput& keys_;
   StatusBar& status_;
+  CallerTime& time_;
   VisitOver& visit_over_;
   bool help_line_shown_ = false;
   // A chat reads keys through the same key wait, so F2 can come again inside one.

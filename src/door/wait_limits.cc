@@ -7,8 +7,9 @@
 
 namespace mox {
 
-WaitLimits::WaitLimits(Clock& clock, DoorOutput& output, StatusBar& status, VisitOver& visit_over)
-    : clock_(clock), output_(output), status_(status), visit_over_(visit_over) {}
+WaitLimits::WaitLimits(Clock& clock, DoorOutput& output, TimeCheck& time_check,
+                       VisitOver& visit_over)
+    : clock_(clock), output_(output), time_check_(time_check), visit_over_(visit_over) {}
 
 void WaitLimits::set_idle_minutes(int minutes) {
   idle_minutes_ = std::clamp(minutes, 0, kLongestIdleMinutes);
@@ -19,10 +20,7 @@ bool WaitLimits::closing() {
   if (idle_minutes_ == 0) return false;
   if (visit_over_) return true;
   // The same check, bar and empty line as at a menu key.
-  if (status_.minutes_left() < StatusBar::kMinMinutes) {
-    status_.refresh();
-    return true;
-  }
+  if (time_check_.ends_visit()) return true;
   if (clock_.monotonic_ms() - idle_since_ms_ < int64_t{idle_minutes_} * 60'000) return false;
   output_.write_line("");
   output_.write_line("You have been idle for " + std::to_string(idle_minutes_) +

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "door/door_output.h"
-#include "door/status_bar.h"
+#include "door/time_check.h"
 #include "door/visit_over.h"
 #include "platform/clock.h"
 
@@ -24,7 +24,7 @@ class WaitLimits {
   // Longer limits are taken as this many minutes: a day.
   static constexpr int kLongestIdleMinutes = 24 * 60;
 
-  WaitLimits(Clock& clock, DoorOutput& output, StatusBar& status, VisitOver& visit_over);
+  WaitLimits(Clock& clock, DoorOutput& output, TimeCheck& time_check, VisitOver& visit_over);
 
   // 0 for none.
   void set_idle_minutes(int minutes);
@@ -40,7 +40,7 @@ class WaitLimits {
  private:
   Clock& clock_;
   DoorOutput& output_;
-  StatusBar& status_;
+  TimeCheck& time_check_;
   VisitOver& visit_over_;
   int idle_minutes_ = 0;
   int64_t idle_since_ms_ = 0;

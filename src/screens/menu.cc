@@ -45,7 +45,7 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
     const bool answered = keys.contains(key) || key == 'V' || key == '2';
     io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
     io.write_text("\x1b[1D");
-    if (io.green_prefix) visit.door().refresh_status();
+    visit.door().check_time();
     if (answered && key != 'V' && !visit.door().visit_over) io.write_line();
     if (visit.door().visit_over) throw VisitEnded{visit.door().visit_over.reason()};
     if (answered) break;

@@ -37,17 +37,18 @@ TEST_F(KeyInputTest, KeysThatCameInOneReadAreEachTaken) {
   EXPECT_EQ(door.read_key(), 27);
   EXPECT_EQ(door.read_key(), 'h');
   EXPECT_EQ(door.read_key(), 'k');
-  EXPECT_EQ(door.status_bar().time_adjust(), 5);
+  EXPECT_EQ(door.minutes_left(), 35);
 }
 
 TEST_F(KeyInputTest, WithoutAStartUpTheFunctionKeysDoNothing) {
   door.set_local();  // the installer's door
+  const int16_t minutes = door.minutes_left();
   console.type(kF1 + kF1 + kF2 + "x" + kF7 + kF10 + "k");
   EXPECT_EQ(door.read_key(), 'x');
   EXPECT_EQ(door.read_key(), 'k');
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(door.screen().row_text(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(door.status_bar().time_adjust(), 0);
+  EXPECT_EQ(door.minutes_left(), minutes);
   EXPECT_FALSE(door.visit_over);
 }
 
@@ -68,7 +69,7 @@ TEST_F(KeyInputTest, AResizedConsoleIsRedrawnAtOnceDuringAKeyWait) {
     });
     for (int n = 1; n <= 30; ++n)
       other.write_line("line " + std::to_string(n));
-    other.refresh_status();
+    other.check_time();
     resized_at = sysop.drawn.size();
     terminal.feed(sysop.drawn);
     terminal.resize(60, 20);

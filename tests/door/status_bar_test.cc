@@ -27,7 +27,7 @@ TEST_F(StatusBarTest, StatusBarTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     clock.now = c.now;
-    door.refresh_status();
+    door.check_time();
     EXPECT_EQ(status_row().substr(73, 7),
               std::string(c.shown) + std::string(7 - std::string(c.shown).size(), ' '));
   }
@@ -50,7 +50,7 @@ TEST_F(StatusBarTest, TheStatusBarShowsTheNodeItWasStartedFor) {
     DoorLayer other(console, clock);
     other.start(host, node,
                 [](DriverKind, const Text&, LineFacts&) { return std::make_unique<FakeLine>(); });
-    other.refresh_status();
+    other.check_time();
     const std::string row = other.screen().row_text(25);
     EXPECT_EQ(row.substr(40 - std::string(title).size() / 2 - 1, std::string(title).size()), title)
         << row;
@@ -63,7 +63,7 @@ TEST_F(StatusBarTest, ALongNameKeepsABlankBeforeTheTitle) {
              "x\r\n0\r\nx\r\nx\r\n30\r\nBors\r\nbors the bold\r\nof gravenholt and "
              "beyond\r\n0\r\n2400\r\n0\r\nINTERNAL\r\n\r\n");
   start();
-  door.refresh_status();
+  door.check_time();
   EXPECT_EQ(status_row().substr(0, 52), "BORS THE BOLD OF GRAVENHOL Gravenholt v2.52 - Node 1");
 }
 
@@ -72,7 +72,7 @@ TEST_F(StatusBarTest, ALongNameKeepsABlankBeforeTheTitle) {
 TEST_F(StatusBarTest, TheBarsFieldsCloseUpOnlyAsFarAsTheWidthNeeds) {
   clock.now = {10, 0, 0};
   start();
-  door.refresh_status();
+  door.check_time();
   std::vector<Cell> bar;
   for (int column = 1; column <= 80; ++column)
     bar.push_back(door.screen().cell(column, 25));

@@ -25,7 +25,7 @@ TEST_F(SysopKeysTest, FunctionKeysForTime) {
   door.read_key();
   EXPECT_EQ(door.minutes_left(), 0);
   line->sent.clear();
-  door.refresh_status();
+  door.check_time();
   EXPECT_TRUE(door.visit_over);
   EXPECT_EQ(door.visit_over.reason(), EndReason::kTimeUp);
   program_waits();
@@ -39,7 +39,7 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLine) {
   door.read_key();
   EXPECT_TRUE(status_row().starts_with(
       " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3"));
-  door.refresh_status();  // the game redraws the status bar over it
+  door.check_time();  // the game redraws the status bar over it
   console.type(kF1 + "k");
   door.read_key();
   EXPECT_TRUE(status_row().starts_with("ALICE"));
@@ -52,7 +52,7 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLine) {
 // console and does nothing, so the key after it is the game's next.
 TEST_F(SysopKeysTest, FunctionKeysOffTheHelpLineDoNothing) {
   start();
-  door.refresh_status();
+  door.check_time();
   const std::string bar = status_row();
   const int16_t minutes = door.minutes_left();
   line->sent.clear();

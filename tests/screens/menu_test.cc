@@ -72,11 +72,11 @@ TEST_F(MenuTest, TheTimeCheckEndsTheVisitAtTheNextKey) {
   EXPECT_EQ(door.texts().back(), "\x1b[0;32m\x1b[0;32mA\x1b[0;32m\x1b[1D\r\n");
   EXPECT_EQ(testing::read_file(host_file("info.1")).substr(12, 5), "0\r\nAl");
 
-  // Without the green prefix the time is not checked.
+  // The check is made whatever colour the text starts in.
   door.visit_over = VisitOver();
   io.green_prefix = false;
   door.type("a");
-  EXPECT_EQ(ask("A"), 'A');
+  EXPECT_EQ(expect_visit_ends([&] { ask("A"); }), EndReason::kTimeUp);
 }
 
 TEST_F(MenuTest, AVisitAlreadyOverEndsAtTheFirstKey) {

@@ -54,7 +54,7 @@ class ScriptedDoor : public Door {
   uint8_t read_key() override;
   std::string read_line() override;
   bool local_key_waiting() override { return sysop_key_waiting; }
-  void refresh_status() override {
+  void check_time() override {
     if (minutes < 1) {
       write_line("");
       visit_over.set(EndReason::kTimeUp);
