@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-layers=(base platform door/serial door text data screens castle app)
+layers=(base text platform door/serial door data screens castle app)
 # Every shared file is read, locked and written in data/, one file of it per
 # shared file: the screens and the places reach files only through it.
 files_below_only=(platform/files.h platform/lock_file.h)

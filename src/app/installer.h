@@ -9,7 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "text/text_ops.h"
+#include "screens/text_ops.h"
 
 namespace mox {
 

@@ -35,7 +35,7 @@ class Door {
   // One line, echoed and edited as typed, without its CR.
   virtual std::string read_line() = 0;
   // A key is waiting on the sysop's keyboard (it stays waiting).
-  virtual bool local_key_waiting() = 0;
+  virtual bool console_key_waiting() = 0;
 
   // The time check made at every menu key: the status bar is drawn afresh,
   // or, once the caller's time is used up, the caller gets an empty line and
@@ -46,8 +46,11 @@ class Door {
   // A plain line on the sysop's console only; the caller never sees it.
   virtual void console_line(std::string_view text) = 0;
 
-  // The visit must end at the next menu prompt, and why.
-  VisitOver visit_over;
+  // Whether the visit must end at the next menu prompt, and why.
+  const VisitOver& visit_over() const { return visit_over_; }
+
+ protected:
+  VisitOver visit_over_;
 };
 
 }  // namespace mox

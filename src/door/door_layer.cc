@@ -10,9 +10,9 @@ DoorLayer::DoorLayer(ConsoleDevice& console, Clock& clock)
       input_(screen_, clock_, output_),
       time_(clock_),
       status_(screen_, output_, time_),
-      time_check_(time_, status_, visit_over),
-      sysop_keys_(screen_, clock_, output_, input_, status_, time_, visit_over),
-      limits_(clock_, output_, time_check_, visit_over) {
+      time_check_(time_, status_, visit_over_),
+      console_keys_(screen_, clock_, output_, input_, status_, time_, visit_over_),
+      limits_(clock_, output_, time_check_, visit_over_) {
   input_.set_limits(&limits_);
   output_.patience().set_time_check([this] { return time_.used_up(); });
 }
@@ -20,7 +20,7 @@ DoorLayer::DoorLayer(ConsoleDevice& console, Clock& clock)
 uint8_t DoorLayer::read_key() {
   output_.send_held();
   const std::optional<uint8_t> key = input_.read_key();
-  if (!key) throw VisitEnded{visit_over.reason()};
+  if (!key) throw VisitEnded{visit_over_.reason()};
   return *key;
 }
 

@@ -2,13 +2,13 @@
 // then text to the caller with the console's copy, keys and lines from the
 // caller and the sysop, the caller's time and the status bar. Its rooms:
 // - door_settings: the host's two files read into settings;
-// - sysop_screen: the console's 80x25 copy (rows 1-24 the visit, row 25 the bar);
+// - console_screen: the console's 80x25 copy (rows 1-24 the visit, row 25 the bar);
 // - door_output: text and colours to the caller and the console, and the line;
 // - key_input: the key wait on the line and the console;
 // - line_editor: lines typed with echo and Backspace, and stacked commands;
 // - time_limit, time_check: the caller's time and its check at every menu key;
 // - status_bar: the bar on the console's last row;
-// - sysop_keys: F1 help, F2 chat, F7/F8 five minutes more or less, F10 eject.
+// - console_keys: F1 help, F2 chat, F7/F8 five minutes more or less, F10 eject.
 //
 // Destroying the door is its exit handler: the port is drained and closed and
 // the console left usable, however the run ends.
@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "door/console_keys.h"
+#include "door/console_screen.h"
 #include "door/door.h"
 #include "door/door_output.h"
 #include "door/door_settings.h"
@@ -28,8 +30,6 @@
 #include "door/serial/line_facts.h"
 #include "door/serial/serial_driver.h"
 #include "door/status_bar.h"
-#include "door/sysop_keys.h"
-#include "door/sysop_screen.h"
 #include "door/time_check.h"
 #include "door/time_limit.h"
 #include "door/wait_limits.h"
@@ -72,7 +72,7 @@ class DoorLayer : public Door {
   SendPatience& send_patience() { return output_.patience(); }
   // The clock to wait by: a sleep sends what the door holds first.
   Clock& clock() { return clock_; }
-  bool local_key_waiting() override { return input_.local_key_waiting(); }
+  bool console_key_waiting() override { return input_.console_key_waiting(); }
   void check_time() override { time_check_.at_menu_key(); }
   int16_t minutes_left() override { return time_.minutes_left(); }
   void console_line(std::string_view text) override { screen_.plain_line(text); }
@@ -89,8 +89,6 @@ class DoorLayer : public Door {
   const LineFacts& line_facts() const { return line_facts_; }
   const ScreenModel& screen() const { return screen_.model(); }
   const DoorOutput& output() const { return output_; }
-  KeyInput& input() { return input_; }
-  LineEditor& line_editor() { return editor_; }
 
  private:
   struct OpenedLine {
@@ -105,15 +103,15 @@ class DoorLayer : public Door {
   DoorSettings settings_;
   // Before output_, which holds the driver whose opener writes to it.
   LineFacts line_facts_;
-  SysopScreen screen_;
+  ConsoleScreen screen_;
   DoorOutput output_{screen_};
   SendingClock clock_;
   KeyInput input_;
-  LineEditor editor_{input_, output_, visit_over};
+  LineEditor editor_{input_, output_, visit_over_};
   CallerTime time_;
   StatusBar status_;
   TimeCheck time_check_;
-  SysopKeys sysop_keys_;
+  ConsoleKeys console_keys_;
   WaitLimits limits_;
 };
 

@@ -8,7 +8,7 @@
 
 namespace mox {
 
-DoorOutput::DoorOutput(SysopScreen& screen) : screen_(screen) {}
+DoorOutput::DoorOutput(ConsoleScreen& screen) : screen_(screen) {}
 
 void DoorOutput::close_line() {
   if (local_mode_ || !line_) return;
@@ -19,8 +19,8 @@ void DoorOutput::close_line() {
 void DoorOutput::reset_console_colours(int fg, int bg) {
   screen_.model().set_foreground(fg);
   screen_.model().set_background(bg);
-  local_fg_ = fg;
-  local_bg_ = bg;
+  console_fg_ = fg;
+  console_bg_ = bg;
 }
 
 void DoorOutput::carrier_lost() {
@@ -92,7 +92,7 @@ void DoorOutput::console_copy(std::string_view bytes) {
   // With nobody on the line the game's text is meant for this screen alone and
   // is always interpreted, also in the installer, which has no start-up to
   // turn on the console's copy.
-  if (door_mode_ || local_mode_) {
+  if (start_up_over_ || local_mode_) {
     screen_.interpret(bytes);
   } else {
     screen_.put(bytes);
@@ -129,16 +129,16 @@ void DoorOutput::clear_screen() {
 
 void DoorOutput::set_foreground(int fg) {
   if (fg < 0 || fg > 31 || fg == remote_.fg) return;
-  local_fg_ = fg;
-  if (door_mode_) screen_.model().set_foreground(fg);
+  console_fg_ = fg;
+  if (start_up_over_) screen_.model().set_foreground(fg);
   const std::string bytes = foreground_change(remote_, fg);
   if (!local_mode_) send(bytes);
 }
 
 void DoorOutput::set_background(int bg) {
   if (bg < 0 || bg > 7 || bg == remote_.bg) return;
-  local_bg_ = bg;
-  if (door_mode_) screen_.model().set_background(bg);
+  console_bg_ = bg;
+  if (start_up_over_) screen_.model().set_background(bg);
   const std::string bytes = background_change(remote_, bg);
   if (!local_mode_) send(bytes);
 }
@@ -148,9 +148,9 @@ void DoorOutput::set_colours(int fg, int bg) {
   if (fg == remote_.fg && bg == remote_.bg) return;
   if (fg == remote_.fg) return set_background(bg);
   if (bg == remote_.bg) return set_foreground(fg);
-  local_fg_ = fg;
-  local_bg_ = bg;
-  if (door_mode_) {
+  console_fg_ = fg;
+  console_bg_ = bg;
+  if (start_up_over_) {
     screen_.model().set_foreground(fg);
     screen_.model().set_background(bg);
   }

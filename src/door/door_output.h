@@ -12,14 +12,14 @@
 
 #include "door/caller_patience.h"
 #include "door/colour_ops.h"
+#include "door/console_screen.h"
 #include "door/serial/serial_driver.h"
-#include "door/sysop_screen.h"
 
 namespace mox {
 
 class DoorOutput {
  public:
-  explicit DoorOutput(SysopScreen& screen);
+  explicit DoorOutput(ConsoleScreen& screen);
 
   // Local: nobody on the line, the console is everything.
   void set_local_mode(bool local) { local_mode_ = local; }
@@ -33,7 +33,7 @@ class DoorOutput {
 
   // Until start-up ends, the door's colour changes reach only the caller and
   // the console copy of a visit's text is put as it is.
-  void begin_door_mode() { door_mode_ = true; }
+  void finish_start_up() { start_up_over_ = true; }
   // The colours the caller's terminal is taken to be in.
   void assume_caller_colours(int fg, int bg) { remote_ = RemoteColours{fg, bg}; }
   // Sets the console's colours and records them as the door's own.
@@ -55,8 +55,8 @@ class DoorOutput {
   void set_colours(int fg, int bg);
 
   // The console colours the door last asked for.
-  int local_fg() const { return local_fg_; }
-  int local_bg() const { return local_bg_; }
+  int console_fg() const { return console_fg_; }
+  int console_bg() const { return console_bg_; }
 
   // How long a send waits on a caller who reads nothing; the line's opener
   // hands it to the line.
@@ -76,16 +76,16 @@ class DoorOutput {
   void hold_console();
   void release_console();
 
-  SysopScreen& screen_;
+  ConsoleScreen& screen_;
   CallerPatience patience_;
   std::unique_ptr<SerialDriver> line_;
   bool local_mode_ = false;
-  bool door_mode_ = false;
+  bool start_up_over_ = false;
   bool console_held_ = false;
   std::string held_;  // for the caller, until the next wait
   RemoteColours remote_;
-  int local_fg_ = 7;
-  int local_bg_ = 0;
+  int console_fg_ = 7;
+  int console_bg_ = 0;
 };
 
 }  // namespace mox

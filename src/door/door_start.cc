@@ -12,13 +12,13 @@ constexpr int kOpenFailurePauseMs = 3000;
 
 Text DoorLayer::start(const std::string& host_dir, const std::string& node,
                       const DriverFactory& drivers) {
-  input_.sysop_keys = [this](int n) { return sysop_keys_.press(n); };
+  input_.console_keys = [this](int n) { return console_keys_.press(n); };
   screen_.reset_interpreter();
   settings_ = read_door_settings(host_dir, node);
   const DoorSettings& settings = settings_;
   output_.set_local_mode(settings.local_mode());
   ScreenModel& model = screen_.model();
-  model.set_window(1, SysopScreen::kWindowBottom);
+  model.set_window(1, ConsoleScreen::kWindowBottom);
   output_.reset_console_colours(7, 0);
   model.clear_window();
   time_.start(settings.time_left);
@@ -33,7 +33,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
     }
     screen_.plain_line(line_note());
     clock_.sleep_ms(kOpenFailurePauseMs);
-    visit_over.set(EndReason::kLineNotOpened);
+    visit_over_.set(EndReason::kLineNotOpened);
   }
 
   // The caller's terminal starts grey on black; with mode 3 it is put in the
@@ -43,7 +43,7 @@ Text DoorLayer::start(const std::string& host_dir, const std::string& node,
     output_.set_foreground(settings.status_fg);
     output_.set_background(settings.status_bg);
   }
-  output_.begin_door_mode();
+  output_.finish_start_up();
   editor_.enable_stacking();
   show_environment(line);
   // Start-up is over: what it wrote leaves before the game begins.

@@ -20,7 +20,7 @@ constexpr int kCarrierLookMs = 1000;
 
 }  // namespace
 
-KeyInput::KeyInput(SysopScreen& screen, Clock& clock, DoorOutput& output)
+KeyInput::KeyInput(ConsoleScreen& screen, Clock& clock, DoorOutput& output)
     : screen_(screen), clock_(clock), output_(output) {}
 
 int KeyInput::poll_timeout_ms() {
@@ -49,8 +49,6 @@ void KeyInput::give_up_time_slice() {
     // A signal caught before the wake pipe was last drained left no byte in it.
     if (ending_signal_caught()) return;
     ::poll(fds, count, poll_timeout_ms());
-  } else if (idle_hook) {
-    idle_hook();
   } else {
     clock_.sleep_ms(kIdleWaitMs);
   }
@@ -104,8 +102,8 @@ std::optional<uint8_t> KeyInput::wait_key() {
     if (const auto key = console_key()) {
       if (!key->extended) {
         c = key->code;
-      } else if (const int n = key->function_number(); n != 0 && sysop_keys) {
-        c = sysop_keys(n);
+      } else if (const int n = key->function_number(); n != 0 && console_keys) {
+        c = console_keys(n);
       }
       // F10, or a chat a limit ended, closes the visit before any key it answers.
       if (limits_ && limits_->closing()) return std::nullopt;
@@ -139,7 +137,7 @@ std::optional<uint8_t> KeyInput::read_printable_key() {
   return '.';
 }
 
-bool KeyInput::local_key_waiting() {
+bool KeyInput::console_key_waiting() {
   if (decoder_.pending() || decoder_.has_keys()) return true;
   const int fd = screen_.device().readiness_fd();
   if (fd < 0) return false;

@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "door/console_screen.h"
 #include "door/door_output.h"
 #include "door/key_decoder.h"
-#include "door/sysop_screen.h"
 #include "platform/clock.h"
 
 namespace mox {
@@ -19,7 +19,7 @@ class WaitLimits;
 
 class KeyInput {
  public:
-  KeyInput(SysopScreen& screen, Clock& clock, DoorOutput& output);
+  KeyInput(ConsoleScreen& screen, Clock& clock, DoorOutput& output);
 
   // One key, never 0, Ctrl-A or Ctrl-N; nothing when the board's wait limits
   // close the visit instead (see wait_limits.h).
@@ -28,7 +28,7 @@ class KeyInput {
   // Backspace, Tab and Return.
   std::optional<uint8_t> read_printable_key();
   // A key is waiting on the sysop's keyboard (it stays waiting).
-  bool local_key_waiting();
+  bool console_key_waiting();
   // Sleeps until the console or the line has input, or a while at most.
   void give_up_time_slice();
 
@@ -40,10 +40,7 @@ class KeyInput {
 
   // Takes F1-F10 as 1-10 and answers the key that stands for it (0 for none).
   // Without one, as in the installer, the function keys do nothing.
-  std::function<uint8_t(int)> sysop_keys;
-  // Called instead of blocking when neither the console nor the line can be
-  // waited on (tests play the keys this way).
-  std::function<void()> idle_hook;
+  std::function<uint8_t(int)> console_keys;
 
  private:
   std::optional<uint8_t> wait_key();
@@ -53,7 +50,7 @@ class KeyInput {
   // How long the wait may sleep before a decoder's time-out settles a sequence.
   int poll_timeout_ms();
 
-  SysopScreen& screen_;
+  ConsoleScreen& screen_;
   Clock& clock_;
   DoorOutput& output_;
   KeyDecoder decoder_;

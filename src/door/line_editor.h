@@ -23,10 +23,6 @@ class LineEditor {
   std::string read_line();
 
   void enable_stacking() { stacking_ = true; }
-  bool stacking_enabled() const { return stacking_; }
-  // The commands typed ahead and not yet handed out.
-  const Text& stacked() const { return stacked_input_; }
-  void clear_stack() { stacked_input_ = Text(); }
 
  private:
   std::string next_stacked();

@@ -10,7 +10,7 @@ namespace mox {
 
 namespace {
 
-constexpr int kRow = SysopScreen::kStatusRow;
+constexpr int kRow = ConsoleScreen::kStatusRow;
 constexpr int kTimeColumn = 74;
 
 // Letters and digits; anything else (a dash, a box line) is a sign.
@@ -49,7 +49,7 @@ std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width) {
   return closed;
 }
 
-StatusBar::StatusBar(SysopScreen& screen, DoorOutput& output, const CallerTime& time)
+StatusBar::StatusBar(ConsoleScreen& screen, DoorOutput& output, const CallerTime& time)
     : screen_(screen), output_(output), time_(time) {}
 
 void StatusBar::start(const DoorSettings& settings) {
@@ -62,7 +62,7 @@ void StatusBar::start(const DoorSettings& settings) {
 
 StatusBar::Saved StatusBar::begin_row() {
   ScreenModel& model = screen_.model();
-  const Saved saved{model.column(), model.screen_row(), output_.local_fg(), output_.local_bg()};
+  const Saved saved{model.column(), model.screen_row(), output_.console_fg(), output_.console_bg()};
   model.cursor_visible = false;
   model.set_window(1, kRow);
   model.set_foreground(fg_);
@@ -76,7 +76,7 @@ void StatusBar::end_row(const Saved& saved) {
   ScreenModel& model = screen_.model();
   model.set_foreground(saved.fg);
   model.set_background(saved.bg);
-  model.set_window(1, SysopScreen::kWindowBottom);
+  model.set_window(1, ConsoleScreen::kWindowBottom);
   model.place_cursor(saved.column, saved.row);
   model.cursor_visible = true;
   screen_.show();

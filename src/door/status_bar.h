@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/text.h"
+#include "door/console_screen.h"
 #include "door/door_output.h"
 #include "door/door_settings.h"
-#include "door/sysop_screen.h"
 #include "door/time_limit.h"
 
 namespace mox {
@@ -25,7 +25,7 @@ std::vector<Cell> fit_status_bar(std::vector<Cell> cells, int width);
 
 class StatusBar {
  public:
-  StatusBar(SysopScreen& screen, DoorOutput& output, const CallerTime& time);
+  StatusBar(ConsoleScreen& screen, DoorOutput& output, const CallerTime& time);
 
   // Takes the names, node and colours.
   void start(const DoorSettings& settings);
@@ -49,7 +49,7 @@ class StatusBar {
   void end_row(const Saved& saved);
   void draw_name_and_title();
 
-  SysopScreen& screen_;
+  ConsoleScreen& screen_;
   DoorOutput& output_;
   const CallerTime& time_;
   Text name_part1_;

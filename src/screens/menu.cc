@@ -46,8 +46,9 @@ uint8_t menu_prompt(Visit& visit, PromptStart start, const Text& title, const Ke
     io.write_text("`2" + Text(std::string(1, static_cast<char>(key))));
     io.write_text("\x1b[1D");
     visit.door().check_time();
-    if (answered && key != 'V' && !visit.door().visit_over) io.write_line();
-    if (visit.door().visit_over) throw VisitEnded{visit.door().visit_over.reason()};
+    const VisitOver& over = visit.door().visit_over();
+    if (answered && key != 'V' && !over) io.write_line();
+    if (over) throw VisitEnded{over.reason()};
     if (answered) break;
   }
   if (key == 'V') {

@@ -42,7 +42,7 @@ void draw_section(Visit& visit, std::string_view name) {
     // The line after the last one is never shown: the file's last line ends
     // every section that runs into it.
     while (next < count && !is_head(lines[next]) && next + 1 < count &&
-           !visit.door().local_key_waiting()) {
+           !visit.door().console_key_waiting()) {
       visit.io.write_line(lines[next++]);
     }
     // A head line that ended the section is used up and is not matched again.

@@ -16,7 +16,7 @@
 #include "data/player_record.h"
 #include "data/visitor_file.h"
 #include "data/visitor_record.h"
-#include "text/text_ops.h"
+#include "screens/text_ops.h"
 
 namespace mox {
 

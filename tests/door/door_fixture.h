@@ -24,8 +24,7 @@ struct DoorTest : ::testing::Test {
   DoorTest() {
     write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
     drop_file("1");
-    door.input().idle_hook = [this] {
-      clock.sleep_ms(50);
+    clock.on_sleep = [this](int) {
       if (++idle_waits > 1000) throw ScriptExhausted("nothing more to read");
     };
   }
@@ -51,8 +50,8 @@ struct DoorTest : ::testing::Test {
     });
   }
   // Bytes that reach the caller's line or the sysop's keyboard over time:
-  // each part once the door's clock has gone that far past now, the clock
-  // moving `step_ms` each time the key wait sleeps.
+  // each part once the door's clock has gone that far past now, each of the
+  // door's sleeps (the key wait's among them) lasting `step_ms` at least.
   struct Arrival {
     int64_t after_ms;
     std::string bytes;
@@ -60,9 +59,9 @@ struct DoorTest : ::testing::Test {
   };
   void arrive_over_time(std::vector<Arrival> parts, int step_ms = 50) {
     const int64_t start = clock.monotonic;
-    door.input().idle_hook = [this, parts = std::move(parts), start, step_ms,
-                              next = std::size_t{0}]() mutable {
-      clock.sleep_ms(step_ms);
+    clock.on_sleep = [this, parts = std::move(parts), start, step_ms,
+                      next = std::size_t{0}](int ms) mutable {
+      clock.monotonic += std::max(0, step_ms - ms);
       for (; next < parts.size() && clock.monotonic >= start + parts[next].after_ms; ++next) {
         const Arrival& part = parts[next];
         std::deque<char>& to = part.from_sysop ? console.keys : line->incoming;

@@ -28,7 +28,7 @@ TEST_F(DoorStartTest, StartUpReadsTheFilesAndOpensTheLine) {
   EXPECT_EQ(door.screen().cell(1, 2).fg, 2);
   EXPECT_EQ(door.line_facts().port, 1);
   EXPECT_TRUE(door.line_facts().opened);
-  EXPECT_FALSE(door.visit_over);
+  EXPECT_FALSE(door.visit_over());
 }
 
 TEST_F(DoorStartTest, LineElevenOverridesTheSpeed) {
@@ -42,7 +42,7 @@ TEST_F(DoorStartTest, ModeThreeSendsTheStatusColoursToTheCallerOnly) {
   drop_file("1", "3");
   start();
   EXPECT_EQ(line->sent, "\x1b[1;30m\x1b[41m\x1b[0;32m\x1b[0m");
-  EXPECT_EQ(door.output().local_fg(), 7);
+  EXPECT_EQ(door.output().console_fg(), 7);
 }
 
 TEST_F(DoorStartTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
@@ -50,8 +50,8 @@ TEST_F(DoorStartTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
   line_opens = false;
   start();
   EXPECT_EQ(kind_seen, DriverKind::kFossil);
-  EXPECT_TRUE(door.visit_over);
-  EXPECT_EQ(door.visit_over.reason(), EndReason::kLineNotOpened);
+  EXPECT_TRUE(door.visit_over());
+  EXPECT_EQ(door.visit_over().reason(), EndReason::kLineNotOpened);
   EXPECT_GE(clock.slept_ms, 3000);
   EXPECT_THAT(door.screen().row_text(2),
               testing::HasSubstr("Fossil was not initialized properly!"));

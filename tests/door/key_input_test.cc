@@ -25,9 +25,7 @@ TEST_F(KeyInputTest, ASysopKeyGoesBeforeACallersByteOfTheSameMomentWhichIsKept) 
   line->type("c");
   console.type("s");
   EXPECT_EQ(door.read_key(), 's');
-  EXPECT_FALSE(door.input().key_from_caller());
   EXPECT_EQ(door.read_key(), 'c');
-  EXPECT_TRUE(door.input().key_from_caller());
 }
 
 TEST_F(KeyInputTest, KeysThatCameInOneReadAreEachTaken) {
@@ -49,7 +47,7 @@ TEST_F(KeyInputTest, WithoutAStartUpTheFunctionKeysDoNothing) {
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(door.screen().row_text(row), std::string(80, ' ')) << row;
   EXPECT_EQ(door.minutes_left(), minutes);
-  EXPECT_FALSE(door.visit_over);
+  EXPECT_FALSE(door.visit_over());
 }
 
 TEST_F(KeyInputTest, AResizedConsoleIsRedrawnAtOnceDuringAKeyWait) {
@@ -59,7 +57,6 @@ TEST_F(KeyInputTest, AResizedConsoleIsRedrawnAtOnceDuringAKeyWait) {
   std::size_t resized_at = std::string::npos;
   {
     DoorLayer other(sysop, clock);
-    other.input().idle_hook = [] {};
     other.start(host, "1", [&](DriverKind, const Text&, LineFacts&) {
       auto made = std::make_unique<FakeLine>();
       // The caller's key comes once the door has drawn something after the resize.
@@ -158,7 +155,7 @@ TEST_F(KeyInputTest, AtAKeyPromptATerminalKeyIsNoKey) {
       "d");
   EXPECT_EQ(door.read_key(), 8);  // Backspace, as Ctrl-H
   EXPECT_EQ(door.read_key(), 'd');
-  EXPECT_FALSE(door.visit_over);  // the caller's F10 is no sysop's key
+  EXPECT_FALSE(door.visit_over());  // the caller's F10 is no sysop's key
 }
 
 // A NUL is passed over at once: the key after it is not held back.
@@ -192,7 +189,7 @@ TEST_F(KeyInputTest, TheSysopsFunctionKeysArriveWhole) {
   const int64_t t = KeyDecoder::kSequenceTimeoutMs;
   arrive_over_time({{0, "\x1b", true}, {300, "[2", true}, {600, "1~", true}, {700, "k"}});
   EXPECT_EQ(door.read_key(), 'k');
-  EXPECT_EQ(door.visit_over.reason(), EndReason::kEjected);
+  EXPECT_EQ(door.visit_over().reason(), EndReason::kEjected);
 
   arrive_over_time({{0, "\x1b[2", true}, {t + 100, "k"}});
   EXPECT_EQ(door.read_key(), 'k');

@@ -21,11 +21,11 @@ TEST_F(LineEditorTest, StackedCommandsAndLineEditing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    door.line_editor().clear_stack();
-    line->type(c.typed);
+    // Each case ends with nothing stacked: the next line is one typed.
+    line->type(c.typed + "next\r");
     for (const std::string& expected : c.lines)
       EXPECT_EQ(door.read_line(), expected);
-    EXPECT_TRUE(door.line_editor().stacked().empty());
+    EXPECT_EQ(door.read_line(), "next");
   }
   program_waits();
   line->sent.clear();

@@ -54,7 +54,7 @@ TEST_F(WaitLimitsTest, WithoutTheSettingAWaitLastsUntilAKey) {
   clock.now = TimeOfDay{13, 0, 0};
   console.type(kF10);
   EXPECT_EQ(wait_ends([&] { door.read_key(); }), std::nullopt);
-  EXPECT_EQ(door.visit_over.reason(), EndReason::kEjected);
+  EXPECT_EQ(door.visit_over().reason(), EndReason::kEjected);
 }
 
 TEST_F(WaitLimitsTest, WithTheSettingTimeUpAndTheEjectEndTheWaitAtOnce) {
@@ -62,10 +62,7 @@ TEST_F(WaitLimitsTest, WithTheSettingTimeUpAndTheEjectEndTheWaitAtOnce) {
   door.set_idle_limit(10);
   line->sent.clear();
   // The drop file grants 30 minutes from 12:00:00.
-  door.input().idle_hook = [&] {
-    clock.sleep_ms(1000);
-    clock.now = TimeOfDay{12, 30, 0};
-  };
+  clock.on_sleep = [&](int) { clock.now = TimeOfDay{12, 30, 0}; };
   EXPECT_EQ(wait_ends([&] { door.read_key(); }), EndReason::kTimeUp);
   program_waits();
   EXPECT_EQ(line->sent, "\r\n");  // the empty line of time up, as at a menu key

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(EachLine, TerminalKeysVisitTest,
 // A sysop on a remote terminal: F10 reaches the program in two parts. With
 // MOX_IDLE set the eject ends the wait at once, saved, and none of F10's
 // bytes reached the game.
-TEST(SysopKeysVisitTest, ASplitF10EjectsAtOnceWithTheIdleSetting) {
+TEST(ConsoleKeysVisitTest, ASplitF10EjectsAtOnceWithTheIdleSetting) {
   testing::Board board;
   const std::string log = board.root.path() + "/visits.log";
   CallerSession run(board, testing::socket_line(), {{"MOX_IDLE", "5"}, {"MOX_LOG", log}});

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   line->type(std::string(parts[0]));
   console.type(std::string(parts[1]));
   // With both sides read out, the next wait ends the run.
-  door.input().idle_hook = [&] {
-    clock.sleep_ms(50);
+  clock.on_sleep = [&](int) {
     if (console.keys.empty() && line->incoming.empty()) {
       throw testing::ScriptExhausted("no more keys");
     }
@@ -53,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const auto byte = static_cast<uint8_t>(c);
         MOX_FUZZ_CHECK(byte == 9 || (byte >= 32 && byte <= 126));
       }
-      if (door.line_editor().stacking_enabled()) MOX_FUZZ_CHECK(got.find(';') == std::string::npos);
+      // Start-up turned stacking on: a ';' always parts two commands.
+      MOX_FUZZ_CHECK(got.find(';') == std::string::npos);
     }
   } catch (const testing::ScriptExhausted&) {
   } catch (const CarrierLost&) {

@@ -73,7 +73,7 @@ TEST_F(MenuTest, TheTimeCheckEndsTheVisitAtTheNextKey) {
   EXPECT_EQ(testing::read_file(host_file("info.1")).substr(12, 5), "0\r\nAl");
 
   // The check is made whatever colour the text starts in.
-  door.visit_over = VisitOver();
+  door.forget_visit_over();
   io.green_prefix = false;
   door.type("a");
   EXPECT_EQ(expect_visit_ends([&] { ask("A"); }), EndReason::kTimeUp);
@@ -82,7 +82,7 @@ TEST_F(MenuTest, TheTimeCheckEndsTheVisitAtTheNextKey) {
 TEST_F(MenuTest, AVisitAlreadyOverEndsAtTheFirstKey) {
   random.then(10, 0);
   load_visitor(visit);
-  door.visit_over.set(EndReason::kEjected);
+  door.end_visit(EndReason::kEjected);
   door.type("z");
   EXPECT_EQ(expect_visit_ends([&] { ask("A"); }), EndReason::kEjected);
 }

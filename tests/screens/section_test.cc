@@ -102,7 +102,7 @@ TEST_F(SectionTest, AFileInOtherCaseIsFound) {
 
 TEST_F(SectionTest, ASysopKeyCutsTheSectionShort) {
   display("@#A\r\none\r\ntwo\r\n\r\n");
-  door.sysop_key_waiting = true;
+  door.console_key_typed = true;
   show_section(visit, "a");
   EXPECT_EQ(door.output(), "\x1b[2J");
 }

@@ -41,7 +41,7 @@ class ScriptedDoor : public Door {
   void waits() { waited_ = true; }
 
   bool local = true;
-  bool sysop_key_waiting = false;
+  bool console_key_typed = false;
   // Runs at every key wait: another node acting while the caller reads.
   std::function<void()> on_key;
   int16_t minutes = 30;
@@ -53,14 +53,18 @@ class ScriptedDoor : public Door {
   void clear_screen() override { add("\x1b[2J"); }
   uint8_t read_key() override;
   std::string read_line() override;
-  bool local_key_waiting() override { return sysop_key_waiting; }
+  bool console_key_waiting() override { return console_key_typed; }
   void check_time() override {
     if (minutes < 1) {
       write_line("");
-      visit_over.set(EndReason::kTimeUp);
+      visit_over_.set(EndReason::kTimeUp);
     }
   }
   int16_t minutes_left() override { return minutes; }
+  // The door has the visit end at the next prompt (as the sysop's eject does),
+  // or no longer.
+  void end_visit(EndReason reason) { visit_over_.set(reason); }
+  void forget_visit_over() { visit_over_ = VisitOver(); }
   void console_line(std::string_view text) override {
     console += text;
     console += "\n";
@@ -106,6 +110,9 @@ class FakeClock : public Clock {
   int64_t slept_ms = 0;
   // The door whose held text a sleep sends, as the real door's clock does.
   ScriptedDoor* door = nullptr;
+  // Runs after each sleep: a test plays what arrives meanwhile. A door whose
+  // line and console cannot be polled (fakes) sleeps in its key wait.
+  std::function<void(int ms)> on_sleep;
 
   TimeOfDay time_of_day() override { return now; }
   Date today() override { return date; }
@@ -114,6 +121,7 @@ class FakeClock : public Clock {
     if (door != nullptr) door->waits();
     monotonic += ms;
     slept_ms += ms;
+    if (on_sleep) on_sleep(ms);
   }
 };
 

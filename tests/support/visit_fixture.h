@@ -13,10 +13,10 @@
 #include "base/ending.h"
 #include "data/player_record.h"
 #include "data/visitor_record.h"
+#include "screens/text_ops.h"
 #include "screens/visit.h"
 #include "support/fakes.h"
 #include "support/test_files.h"
-#include "text/text_ops.h"
 
 namespace mox::testing {
 

@@ -261,7 +261,7 @@ TEST(FossilDriverTest, AServiceThatDoesNotInitialiseEndsTheVisitAndIsStillClosed
       return std::make_unique<FossilDriver>(std::move(made));
     });
     ASSERT_NE(service, nullptr);
-    EXPECT_TRUE(door.visit_over);
+    EXPECT_TRUE(door.visit_over());
     EXPECT_EQ(clock.slept_ms, 3000);
     EXPECT_THAT(door.screen().row_text(2),
                 testing::HasSubstr("Fossil was not initialized properly! You should "

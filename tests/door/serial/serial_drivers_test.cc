@@ -136,7 +136,7 @@ TEST_P(SerialDriversTest, ADoorWhosePortWillNotOpenEndsAtOnce) {
                                                fossil ? CallerLine::no_line() : line.opener());
                           }),
                CarrierLost);
-  EXPECT_TRUE(door.visit_over);
+  EXPECT_TRUE(door.visit_over());
   EXPECT_EQ(clock.slept_ms, 3000);
   EXPECT_EQ(
       door.screen().row_text(2).find("Fossil was not initialized properly!") != std::string::npos,

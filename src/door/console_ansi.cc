@@ -1,4 +1,4 @@
-#include "door/local_ansi.h"
+#include "door/console_ansi.h"
 
 #include <array>
 
@@ -8,6 +8,15 @@ namespace mox {
 
 namespace {
 
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kFormFeed = 12;  // clears the window
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kEsc = 27;
+// Ctrl-N closes a sequence as ANSI music does. The console plays nothing: what
+// was collected is shown as text, on a line of its own.
+constexpr char kMusicEnd = 14;
+
+// The characters that end a sequence; any other is collected into it.
 constexpr std::string_view kFinals = "ABCDHJKfkmsu\x0e";
 
 bool is_digit(char c) {
@@ -21,7 +30,7 @@ int pc_colour_of_ansi(int ansi_index) {
   return kPc[static_cast<std::size_t>(ansi_index & 7)];
 }
 
-void LocalAnsi::reset() {
+void ConsoleAnsi::reset() {
   in_escape_ = false;
   just_saw_esc_ = false;
   seq_.clear();
@@ -29,16 +38,16 @@ void LocalAnsi::reset() {
   blink_ = false;
 }
 
-void LocalAnsi::write(std::string_view text) {
+void ConsoleAnsi::write(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    if (byte == 12) {
+    if (byte == kFormFeed) {
       screen_.clear_window();
-    } else if (byte == 9) {
+    } else if (byte == kTab) {
       do {
         screen_.put(' ');
       } while (screen_.column() % 8 != 0);
-    } else if (byte == 27) {
+    } else if (byte == kEsc) {
       in_escape_ = true;
       just_saw_esc_ = true;
     } else if (in_escape_) {
@@ -47,12 +56,12 @@ void LocalAnsi::write(std::string_view text) {
         bold_ = blink_ = false;
         in_escape_ = false;
         seq_.clear();
-        screen_.put(27);
+        screen_.put(kEsc);
         continue;
       }
       just_saw_esc_ = false;
       if (seq_.size() < Text::kMaxLength) seq_ += c;
-      if (byte == 13) {
+      if (byte == kCarriageReturn) {
         in_escape_ = false;  // the sequence is kept and the next one appended to it
       } else if (kFinals.find(c) != std::string_view::npos) {
         in_escape_ = false;
@@ -65,7 +74,7 @@ void LocalAnsi::write(std::string_view text) {
   }
 }
 
-int LocalAnsi::number_at(std::size_t pos, std::size_t* digits) const {
+int ConsoleAnsi::number_at(std::size_t pos, std::size_t* digits) const {
   if (digits) *digits = 0;
   if (pos < 1 || pos > seq_.size() || !is_digit(seq_[pos - 1])) return -1;
   int n = seq_[pos - 1] - '0';
@@ -78,7 +87,7 @@ int LocalAnsi::number_at(std::size_t pos, std::size_t* digits) const {
   return n;
 }
 
-void LocalAnsi::execute() {
+void ConsoleAnsi::execute() {
   const char final = seq_.back();
   auto count_or_one = [&] {
     const int n = number_at(2);
@@ -128,10 +137,10 @@ void LocalAnsi::execute() {
       break;
     }
     case 'm':
-    case 'J':
+    case 'J':  // read as colours too: its 2 clears the window
       apply_colours();
       break;
-    case 14:
+    case kMusicEnd:
       screen_.put(seq_);
       screen_.put("\r\n");
       break;
@@ -140,33 +149,33 @@ void LocalAnsi::execute() {
   }
 }
 
-int LocalAnsi::pc_foreground() const {
+int ConsoleAnsi::pc_foreground() const {
   return pc_colour_of_ansi(last_fg_) + (bold_ ? 8 : 0) + (blink_ ? 16 : 0);
 }
 
-void LocalAnsi::apply(int n) {
+void ConsoleAnsi::apply(int n) {
   if (n == 0) {
-    attr_seen_ = reset_seen_ = true;
+    seen_.attribute = seen_.reset = true;
     bold_ = blink_ = false;
   } else if (n == 1) {
     bold_ = true;
   } else if (n == 2) {
     screen_.clear_window();
-    attr_seen_ = true;
+    seen_.attribute = true;
   } else if (n == 5) {
     blink_ = true;
-    attr_seen_ = true;
+    seen_.attribute = true;
   } else if (n >= 30 && n <= 37) {
-    attr_seen_ = fg_seen_ = fg_given_ = true;
+    seen_.attribute = seen_.foreground = true;
     last_fg_ = n - 30;
     screen_.set_foreground(pc_foreground());
   } else if (n >= 40 && n <= 47) {
-    attr_seen_ = bg_given_ = true;
+    seen_.attribute = seen_.background = true;
     screen_.set_background(pc_colour_of_ansi(n - 40));
   }
 }
 
-void LocalAnsi::apply_colours() {
+void ConsoleAnsi::apply_colours() {
   const std::size_t final_pos = seq_.size();
   for (std::size_t pos = 2; pos < final_pos;) {
     std::size_t digits = 0;
@@ -178,16 +187,18 @@ void LocalAnsi::apply_colours() {
     apply(n);
     pos += 2;  // past a one-digit number and the separator after it, or past two digits
   }
-  if (reset_seen_) {
-    if (!fg_given_ && !bg_given_) {
+  // A reset leaves grey on black, but keeps a colour the same sequence gave
+  // and shows bold and blink set after it.
+  if (seen_.reset) {
+    if (!seen_.foreground && !seen_.background) {
       screen_.set_foreground(7);
       screen_.set_background(0);
       last_fg_ = 7;
-    } else if (bg_given_ && !fg_given_) {
+    } else if (seen_.background && !seen_.foreground) {
       screen_.set_foreground(7);
       last_fg_ = 7;
     }
-    if (!fg_given_) {
+    if (!seen_.foreground) {
       if (bold_ && blink_) {
         screen_.set_foreground(pc_colour_of_ansi(last_fg_) + 8 + 16);
       } else if (bold_) {
@@ -196,17 +207,19 @@ void LocalAnsi::apply_colours() {
         screen_.set_foreground(pc_colour_of_ansi(last_fg_) + 16);
       }
     }
-    if (fg_given_ && !bg_given_) screen_.set_background(0);
+    if (seen_.foreground && !seen_.background) screen_.set_background(0);
   }
-  if (!attr_seen_) screen_.set_foreground(pc_colour_of_ansi(last_fg_) + 8);
-  if (!fg_seen_) {
+  // A sequence with none of them (bold alone, or no number at all) brightens
+  // the colour.
+  if (!seen_.attribute) screen_.set_foreground(pc_colour_of_ansi(last_fg_) + 8);
+  if (!seen_.foreground) {
     if (bold_) {
       screen_.set_foreground(pc_colour_of_ansi(last_fg_) + 8 + (blink_ ? 16 : 0));
     } else if (blink_) {
       screen_.set_foreground(pc_colour_of_ansi(last_fg_) + 16);
     }
   }
-  reset_seen_ = attr_seen_ = fg_seen_ = fg_given_ = bg_given_ = false;
+  seen_ = {};
 }
 
 }  // namespace mox

@@ -13,9 +13,9 @@ using testing::kF2;
 using testing::kF7;
 using testing::kF8;
 
-struct SysopKeysTest : testing::DoorTest {};
+struct ConsoleKeysTest : testing::DoorTest {};
 
-TEST_F(SysopKeysTest, FunctionKeysForTime) {
+TEST_F(ConsoleKeysTest, FunctionKeysForTime) {
   clock.now = {10, 0, 0};
   start();
   console.type(kF7 + kF7 + "k");
@@ -26,14 +26,14 @@ TEST_F(SysopKeysTest, FunctionKeysForTime) {
   EXPECT_EQ(door.minutes_left(), 0);
   line->sent.clear();
   door.check_time();
-  EXPECT_TRUE(door.visit_over);
-  EXPECT_EQ(door.visit_over.reason(), EndReason::kTimeUp);
+  EXPECT_TRUE(door.visit_over());
+  EXPECT_EQ(door.visit_over().reason(), EndReason::kTimeUp);
   program_waits();
   EXPECT_EQ(line->sent, "\r\n");
   EXPECT_THAT(status_row(), testing::Not(testing::HasSubstr(":")));
 }
 
-TEST_F(SysopKeysTest, F1TogglesTheHelpLine) {
+TEST_F(ConsoleKeysTest, F1TogglesTheHelpLine) {
   start();
   console.type(kF1 + "k");
   door.read_key();
@@ -50,7 +50,7 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLine) {
 
 // F3-F6 and F9 are in no row of the keys' table: each is taken from the
 // console and does nothing, so the key after it is the game's next.
-TEST_F(SysopKeysTest, FunctionKeysOffTheHelpLineDoNothing) {
+TEST_F(ConsoleKeysTest, FunctionKeysOffTheHelpLineDoNothing) {
   start();
   door.check_time();
   const std::string bar = status_row();
@@ -65,23 +65,23 @@ TEST_F(SysopKeysTest, FunctionKeysOffTheHelpLineDoNothing) {
     EXPECT_EQ(status_row(), bar);
     EXPECT_EQ(door.minutes_left(), minutes);
     EXPECT_EQ(line->sent, "");
-    EXPECT_FALSE(door.visit_over);
+    EXPECT_FALSE(door.visit_over());
   }
 }
 
-TEST_F(SysopKeysTest, F10EjectsAtTheNextKey) {
+TEST_F(ConsoleKeysTest, F10EjectsAtTheNextKey) {
   start();
   line->sent.clear();
   console.type(kF10);
   line->type("k");
   EXPECT_EQ(door.read_key(), 'k');
-  EXPECT_TRUE(door.visit_over);
-  EXPECT_EQ(door.visit_over.reason(), EndReason::kEjected);
+  EXPECT_TRUE(door.visit_over());
+  EXPECT_EQ(door.visit_over().reason(), EndReason::kEjected);
   EXPECT_EQ(line->sent,
             "\r\n\r\n\x1b[1;37mThe SYSOP has terminated the game and is returning you to the BBS!");
 }
 
-TEST_F(SysopKeysTest, ChatShowsEachSideInItsColour) {
+TEST_F(ConsoleKeysTest, ChatShowsEachSideInItsColour) {
   start();
   line->sent.clear();
   console.type(kF2 + "hi" + kF2);  // F2 inside the chat does nothing
@@ -93,7 +93,7 @@ TEST_F(SysopKeysTest, ChatShowsEachSideInItsColour) {
   EXPECT_EQ(door.read_key(), 'z');
 }
 
-TEST_F(SysopKeysTest, ChatReturnsThreeWhichALineTakesAsADot) {
+TEST_F(ConsoleKeysTest, ChatReturnsThreeWhichALineTakesAsADot) {
   start();
   console.type(kF2);
   line->type("\x1b\r");
@@ -101,7 +101,7 @@ TEST_F(SysopKeysTest, ChatReturnsThreeWhichALineTakesAsADot) {
 }
 
 // Today's terminals send Backspace as DEL: it erases on both screens.
-TEST_F(SysopKeysTest, ChatErasesADelOnBothScreens) {
+TEST_F(ConsoleKeysTest, ChatErasesADelOnBothScreens) {
   start();
   door.write_line("");
   console.type(kF2);
@@ -114,7 +114,7 @@ TEST_F(SysopKeysTest, ChatErasesADelOnBothScreens) {
   EXPECT_EQ(row.find('b'), std::string::npos) << row;
 }
 
-TEST_F(SysopKeysTest, ChatMovesAnUnfinishedWordToTheNextLine) {
+TEST_F(ConsoleKeysTest, ChatMovesAnUnfinishedWordToTheNextLine) {
   start();
   door.write_line("");
   console.type(kF2);

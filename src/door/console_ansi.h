@@ -11,9 +11,9 @@
 
 namespace mox {
 
-class LocalAnsi {
+class ConsoleAnsi {
  public:
-  explicit LocalAnsi(ScreenModel& screen) : screen_(screen) {}
+  explicit ConsoleAnsi(ScreenModel& screen) : screen_(screen) {}
 
   void write(std::string_view text);
   // Not inside a sequence, nothing collected, bold and blink off.
@@ -27,14 +27,22 @@ class LocalAnsi {
   int number_at(std::size_t pos, std::size_t* digits = nullptr) const;
   int pc_foreground() const;
 
+  // What the colour sequence being applied has set; it decides what colours
+  // a reset in it leaves. Cleared after each sequence.
+  struct Seen {
+    bool reset = false;       // 0
+    bool attribute = false;   // anything but bold: 0, 2, 5 or a colour
+    bool foreground = false;  // 30-37
+    bool background = false;  // 40-47
+  };
+
   ScreenModel& screen_;
   bool in_escape_ = false;
   bool just_saw_esc_ = false;
-  std::string seq_;
+  std::string seq_;  // from the '[' to the final character
   bool bold_ = false;
   bool blink_ = false;
-  bool reset_seen_ = false, attr_seen_ = false, fg_seen_ = false, fg_given_ = false,
-       bg_given_ = false;
+  Seen seen_;
   int last_fg_ = 7;  // ANSI colour index 0-7
   int saved_x_ = 1, saved_y_ = 1;
 };

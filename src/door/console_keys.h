@@ -11,20 +11,20 @@
 #include <string>
 #include <string_view>
 
+#include "door/console_screen.h"
 #include "door/door_output.h"
 #include "door/key_input.h"
 #include "door/status_bar.h"
-#include "door/sysop_screen.h"
 #include "door/time_limit.h"
 #include "door/visit_over.h"
 #include "platform/clock.h"
 
 namespace mox {
 
-class SysopKeys {
+class ConsoleKeys {
  public:
-  SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
-            StatusBar& status, CallerTime& time, VisitOver& visit_over);
+  ConsoleKeys(ConsoleScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
+              StatusBar& status, CallerTime& time, VisitOver& visit_over);
 
   // Function key `n` (1-10); answers the key it stands for: 3 after a chat,
   // otherwise 0 (none).
@@ -40,7 +40,7 @@ class SysopKeys {
   struct Key {
     int number;
     std::string_view help;
-    uint8_t (SysopKeys::*action)();
+    uint8_t (ConsoleKeys::*action)();
   };
   static const std::array<Key, 5> kKeys;
 
@@ -51,7 +51,7 @@ class SysopKeys {
   uint8_t eject();
   void chat_until_esc();
 
-  SysopScreen& screen_;
+  ConsoleScreen& screen_;
   Clock& clock_;
   DoorOutput& output_;
   KeyInput& keys_;

@@ -1,4 +1,4 @@
-#include "door/sysop_screen.h"
+#include "door/console_screen.h"
 
 #include <string>
 
@@ -6,36 +6,36 @@
 
 namespace mox {
 
-SysopScreen::SysopScreen(ConsoleDevice& console) : console_(console) {
+ConsoleScreen::ConsoleScreen(ConsoleDevice& console) : console_(console) {
   console_.write(view_.start(console_.terminal_size()));
   model_.set_window(1, kWindowBottom);
 }
 
-SysopScreen::~SysopScreen() {
+ConsoleScreen::~ConsoleScreen() {
   model_.cursor_visible = true;
   show();
   console_.write(view_.finish());
 }
 
-void SysopScreen::interpret(std::string_view bytes) {
+void ConsoleScreen::interpret(std::string_view bytes) {
   ansi_.write(bytes);
   show();
 }
 
-void SysopScreen::put(std::string_view bytes) {
+void ConsoleScreen::put(std::string_view bytes) {
   model_.put(std::string(bytes));
   show();
 }
 
-void SysopScreen::plain_line(std::string_view text) {
+void ConsoleScreen::plain_line(std::string_view text) {
   put(std::string(text) + "\r\n");
 }
 
-void SysopScreen::release() {
+void ConsoleScreen::release() {
   if (holds_ > 0 && --holds_ == 0) show();
 }
 
-void SysopScreen::show() {
+void ConsoleScreen::show() {
   if (holds_ > 0) return;
   // A resized console is drawn again whole, at its new size. The size is
   // looked at every time (one ioctl): a MOX_CONSOLE terminal is not the

@@ -3,7 +3,7 @@
 // the screen and inside its window.
 #include <cstdint>
 
-#include "door/local_ansi.h"
+#include "door/console_ansi.h"
 #include "door/screen_model.h"
 #include "fuzz_support.h"
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int top = 1 + data[0] % 25;
   const int bottom = top + (data[1] % (26 - top));
   screen.set_window(data[0] < 200 ? 1 : top, data[0] < 200 ? 24 : bottom);
-  LocalAnsi ansi(screen);
+  ConsoleAnsi ansi(screen);
   std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   // A zero byte cuts the text into separate writes (and is written too).
   while (!rest.empty()) {

@@ -1,4 +1,4 @@
-#include "text/text_ops.h"
+#include "screens/text_ops.h"
 
 #include <gtest/gtest.h>
 

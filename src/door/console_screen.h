@@ -6,22 +6,22 @@
 
 #include <string_view>
 
-#include "door/local_ansi.h"
+#include "door/console_ansi.h"
 #include "door/screen_model.h"
 #include "door/terminal_view.h"
 #include "platform/console.h"
 
 namespace mox {
 
-class SysopScreen {
+class ConsoleScreen {
  public:
   static constexpr int kStatusRow = ScreenModel::kRows;
   static constexpr int kWindowBottom = kStatusRow - 1;
 
-  explicit SysopScreen(ConsoleDevice& console);
-  ~SysopScreen();
-  SysopScreen(const SysopScreen&) = delete;
-  SysopScreen& operator=(const SysopScreen&) = delete;
+  explicit ConsoleScreen(ConsoleDevice& console);
+  ~ConsoleScreen();
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
 
   ScreenModel& model() { return model_; }
   const ScreenModel& model() const { return model_; }
@@ -44,7 +44,7 @@ class SysopScreen {
  private:
   ConsoleDevice& console_;
   ScreenModel model_;
-  LocalAnsi ansi_{model_};
+  ConsoleAnsi ansi_{model_};
   TerminalView view_;
   int holds_ = 0;
 };

@@ -1,17 +1,17 @@
-#include "door/local_ansi.h"
+#include "door/console_ansi.h"
 
 #include <gtest/gtest.h>
 
 namespace mox {
 namespace {
 
-struct LocalAnsiTest : ::testing::Test {
+struct ConsoleAnsiTest : ::testing::Test {
   ScreenModel screen;
-  LocalAnsi ansi{screen};
-  LocalAnsiTest() { screen.set_window(1, 24); }
+  ConsoleAnsi ansi{screen};
+  ConsoleAnsiTest() { screen.set_window(1, 24); }
 };
 
-TEST_F(LocalAnsiTest, ColourSequences) {
+TEST_F(ConsoleAnsiTest, ColourSequences) {
   const struct {
     const char* name;
     std::string before;  // sets the stage
@@ -41,7 +41,7 @@ TEST_F(LocalAnsiTest, ColourSequences) {
   }
 }
 
-TEST_F(LocalAnsiTest, ClearMoveAndTabs) {
+TEST_F(ConsoleAnsiTest, ClearMoveAndTabs) {
   ansi.write("hello");
   ansi.write("\x1b[2J");
   EXPECT_EQ(screen.row_text(1).substr(0, 5), "     ");
@@ -85,13 +85,13 @@ TEST_F(LocalAnsiTest, ClearMoveAndTabs) {
   EXPECT_EQ(screen.row_text(7).substr(0, 8), "       x");
 }
 
-TEST_F(LocalAnsiTest, SaveRestoreAndClearToEndOfLine) {
+TEST_F(ConsoleAnsiTest, SaveRestoreAndClearToEndOfLine) {
   ansi.write("abcdef\x1b[s\r\n\x1b[0;31mxy\x1b[u\x1b[3D\x1b[K");
   EXPECT_EQ(screen.row_text(1).substr(0, 7), "abc    ");
   EXPECT_EQ(screen.row_text(2).substr(0, 2), "xy");
 }
 
-TEST_F(LocalAnsiTest, AnEscNotFollowedByABracketShowsItsGlyph) {
+TEST_F(ConsoleAnsiTest, AnEscNotFollowedByABracketShowsItsGlyph) {
   ansi.write("\x1b[1;33m");
   ansi.write("a\x1bXb");
   EXPECT_EQ(screen.row_text(1).substr(0, 3),
@@ -102,7 +102,7 @@ TEST_F(LocalAnsiTest, AnEscNotFollowedByABracketShowsItsGlyph) {
   EXPECT_EQ(screen.foreground(), 4);
 }
 
-TEST_F(LocalAnsiTest, SequencesSplitAcrossWritesAndCarriageReturnsInside) {
+TEST_F(ConsoleAnsiTest, SequencesSplitAcrossWritesAndCarriageReturnsInside) {
   ansi.write("\x1b[1;");
   ansi.write("3");
   ansi.write("1mR");
@@ -115,7 +115,7 @@ TEST_F(LocalAnsiTest, SequencesSplitAcrossWritesAndCarriageReturnsInside) {
   EXPECT_EQ(screen.column(), 2);
 }
 
-TEST_F(LocalAnsiTest, ControlCharacterFourteenEchoesTheSequence) {
+TEST_F(ConsoleAnsiTest, ControlCharacterFourteenEchoesTheSequence) {
   ansi.write("\x1b[12\x0e");
   EXPECT_EQ(screen.row_text(1).substr(0, 4), "[12\x0e");
   EXPECT_EQ(screen.row(), 2);

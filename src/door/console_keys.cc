@@ -1,4 +1,4 @@
-#include "door/sysop_keys.h"
+#include "door/console_keys.h"
 
 #include <string>
 
@@ -18,8 +18,8 @@ constexpr int kCallerColour = 14;
 
 }  // namespace
 
-SysopKeys::SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
-                     StatusBar& status, CallerTime& time, VisitOver& visit_over)
+ConsoleKeys::ConsoleKeys(ConsoleScreen& screen, Clock& clock, DoorOutput& output, KeyInput& keys,
+                         StatusBar& status, CallerTime& time, VisitOver& visit_over)
     : screen_(screen),
       clock_(clock),
       output_(output),
@@ -28,29 +28,29 @@ SysopKeys::SysopKeys(SysopScreen& screen, Clock& clock, DoorOutput& output, KeyI
       time_(time),
       visit_over_(visit_over) {}
 
-const std::array<SysopKeys::Key, 5> SysopKeys::kKeys{{
-    {.number = 1, .help = "Help Toggle", .action = &SysopKeys::toggle_help_line},
-    {.number = 2, .help = "Chat", .action = &SysopKeys::chat},
-    {.number = 7, .help = "+5Min", .action = &SysopKeys::add_minutes},
-    {.number = 8, .help = "-5Min", .action = &SysopKeys::take_minutes},
-    {.number = 10, .help = "Eject", .action = &SysopKeys::eject},
+const std::array<ConsoleKeys::Key, 5> ConsoleKeys::kKeys{{
+    {.number = 1, .help = "Help Toggle", .action = &ConsoleKeys::toggle_help_line},
+    {.number = 2, .help = "Chat", .action = &ConsoleKeys::chat},
+    {.number = 7, .help = "+5Min", .action = &ConsoleKeys::add_minutes},
+    {.number = 8, .help = "-5Min", .action = &ConsoleKeys::take_minutes},
+    {.number = 10, .help = "Eject", .action = &ConsoleKeys::eject},
 }};
 
-uint8_t SysopKeys::press(int n) {
+uint8_t ConsoleKeys::press(int n) {
   for (const Key& key : kKeys) {
     if (key.number == n) return (this->*key.action)();
   }
   return 0;
 }
 
-std::string SysopKeys::help_line() {
+std::string ConsoleKeys::help_line() {
   std::string line;
   for (const Key& key : kKeys)
     line += " F" + std::to_string(key.number) + "=" + std::string(key.help) + " \xb3";
   return line;
 }
 
-uint8_t SysopKeys::toggle_help_line() {
+uint8_t ConsoleKeys::toggle_help_line() {
   help_line_shown_ = !help_line_shown_;
   if (help_line_shown_) {
     status_.show_help_line(help_line());
@@ -60,7 +60,7 @@ uint8_t SysopKeys::toggle_help_line() {
   return 0;
 }
 
-uint8_t SysopKeys::chat() {
+uint8_t ConsoleKeys::chat() {
   if (in_chat_) return 0;
   in_chat_ = true;
   chat_until_esc();
@@ -68,17 +68,17 @@ uint8_t SysopKeys::chat() {
   return 3;
 }
 
-uint8_t SysopKeys::add_minutes() {
+uint8_t ConsoleKeys::add_minutes() {
   time_.adjust(kMinutesPerKey);
   return 0;
 }
 
-uint8_t SysopKeys::take_minutes() {
+uint8_t ConsoleKeys::take_minutes() {
   time_.adjust(-kMinutesPerKey);
   return 0;
 }
 
-void SysopKeys::chat_until_esc() {
+void ConsoleKeys::chat_until_esc() {
   output_.write_line("");
   output_.set_foreground(kChatBanner);
   output_.write_line("Chat mode enabled. ESC exits.");
@@ -126,7 +126,7 @@ void SysopKeys::chat_until_esc() {
   output_.set_foreground(7);
 }
 
-uint8_t SysopKeys::eject() {
+uint8_t ConsoleKeys::eject() {
   output_.write_line("");
   output_.write_line("");
   output_.set_colours(15, 0);
