@@ -303,19 +303,6 @@ void serve(Visit& visit, const Service& service) {
   io.more_pause();
 }
 
-void offer_insult(Visit& visit) {
-  serve(visit, kInsult);
-}
-void offer_assassination(Visit& visit) {
-  serve(visit, kAssassinate);
-}
-void offer_sex_change(Visit& visit) {
-  serve(visit, kChangeSex);
-}
-void offer_disfigurement(Visit& visit) {
-  serve(visit, kDisfigure);
-}
-
 Next melt_away(Visit& visit) {
   visit.io.clear_screen();
   visit.io.write_line("The Royal Assassin melds into the shadows, laughing wildly.");
@@ -326,13 +313,14 @@ Next melt_away(Visit& visit) {
 }  // namespace
 
 void visit_shadows(Visit& visit) {
-  run_place(visit, {"shadows", "In the Shadows", "ACDIKN?", 'N'},
+  run_place(visit, {"shadows", "In the Shadows"},
             {
-                {'I', offer_insult},
-                {'A', offer_assassination},
-                {'C', offer_sex_change},
-                {'D', offer_disfigurement},
+                {'I', [](Visit& v) { serve(v, kInsult); }},
+                {'A', [](Visit& v) { serve(v, kAssassinate); }},
+                {'C', [](Visit& v) { serve(v, kChangeSex); }},
+                {'D', [](Visit& v) { serve(v, kDisfigure); }},
                 {'K', melt_away},
+                {'N', leave},
             });
 }
 

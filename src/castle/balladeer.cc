@@ -265,7 +265,7 @@ void ask_for_song(Visit& visit) {
 }  // namespace
 
 void visit_balladeer(Visit& visit) {
-  run_place(visit, {"Balladeer", "Balladeer", "RW?", 'W'}, {{'R', ask_for_song}});
+  run_place(visit, {"Balladeer", "Balladeer"}, {{'R', ask_for_song}, {'W', leave}});
 }
 
 }  // namespace mox

@@ -184,9 +184,8 @@ void show_balances(Visit& visit) {
 }  // namespace
 
 void visit_bank(Visit& visit) {
-  Place bank{"bank", "Ye Olde Bank", "DRW?", 'R'};
-  bank.after_section = show_balances;
-  run_place(visit, bank, {{'D', deposit}, {'W', withdraw}, {'2', rob}});
+  run_place(visit, {.section = "bank", .title = "Ye Olde Bank", .after_section = show_balances},
+            {{'D', deposit}, {'W', withdraw}, {'2', rob}, {'R', leave}});
 }
 
 }  // namespace mox

@@ -182,9 +182,7 @@ Next tip_the_barkeep(Visit& visit) {
 
 void visit_barkeep(Visit& visit) {
   // A refused tip ends the talk as well as M.
-  Place barkeep{"barkeep", "Barkeep", "ABMPQTW?", 'M'};
-  barkeep.clear_after_key = true;
-  run_place(visit, barkeep,
+  run_place(visit, {.section = "barkeep", .title = "Barkeep", .clear_after_key = true},
             {
                 {'A', about_the_balladeer},
                 {'B', drinks_for_the_house},
@@ -192,6 +190,7 @@ void visit_barkeep(Visit& visit) {
                 {'Q', about_the_assassin},
                 {'T', tip_the_barkeep},
                 {'W', about_ruffles},
+                {'M', leave},
             });
 }
 

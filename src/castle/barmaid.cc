@@ -73,8 +73,8 @@ Next thank_her(Visit& visit) {
 }  // namespace
 
 void visit_barmaid(Visit& visit) {
-  // The leave key S has words of its own first.
-  run_place(visit, {"sismilia", "Sismilia", "BOS?", 0},
+  // Thanking her is the way out.
+  run_place(visit, {"sismilia", "Sismilia"},
             {{'O', order_mead}, {'B', buy_bread}, {'S', thank_her}});
 }
 

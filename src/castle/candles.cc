@@ -159,7 +159,9 @@ void burn(Visit& visit, const Candle& candle) {
 void visit_candles(Visit& visit) {
   visit.candle_lit = true;
   // No way out but a candle: every other key shows the candles again.
-  const KeySet keys("BGIORSWY?");
+  KeySet keys("?");
+  for (const Candle& candle : kCandles)
+    keys.add(candle.key);
   const Candle* chosen = nullptr;
   while (chosen == nullptr) {
     show_section(visit, "candles");

@@ -226,7 +226,7 @@ void royal_sibling(Visit& visit) {
 }  // namespace
 
 void visit_court(Visit& visit) {
-  run_place(visit, {"court", "Court", "BLP?", 'B'}, {{'P', proclamation}, {'L', royal_sibling}});
+  run_place(visit, {"court", "Court"}, {{'P', proclamation}, {'L', royal_sibling}, {'B', leave}});
 }
 
 }  // namespace mox

@@ -10,12 +10,13 @@
 namespace mox {
 
 void visit_courtyard(Visit& visit) {
-  run_place(visit, {"courtyard", "Courtyard", "FIPRS?", 'R'},
+  run_place(visit, {"courtyard", "Courtyard"},
             {
                 {'F', visit_fire_pit},
                 {'I', visit_inner_castle},
                 {'P', visit_market},
                 {'S', visit_graveyard},
+                {'R', leave},
             });
   // Leaving the courtyard leaves the castle.
   throw VisitEnded{EndReason::kLeft};

@@ -89,10 +89,11 @@ void sell_points(Visit& visit) {
 }  // namespace
 
 void visit_emporium(Visit& visit) {
-  run_place(visit, {"Emporium", "Roscoe's", "BRS?", 'R'},
+  run_place(visit, {"Emporium", "Roscoe's"},
             {
                 {'B', buy_points},
                 {'S', sell_points},
+                {'R', leave},
             });
 }
 

@@ -52,10 +52,11 @@ void add_a_thought(Visit& visit) {
 }  // namespace
 
 void visit_fire_pit(Visit& visit) {
-  run_place(visit, {"firepit", "FirePit", "ERT?", 'R'},
+  run_place(visit, {"firepit", "FirePit"},
             {
                 {'E', read_the_thoughts},
                 {'T', add_a_thought},
+                {'R', leave},
             });
 }
 

@@ -18,13 +18,13 @@ void leave_by_the_gate(Visit& visit) {
 }  // namespace
 
 void visit_gate(Visit& visit) {
-  run_place(visit, {"Gate", "Gate", "HIR?", 0},
+  run_place(visit, {"Gate", "Gate"},
             {
                 {'H', talk_with_guard},
                 {'I', fight_gate_guard},
                 {'R', leave_by_the_gate},
             });
-  // The gate has no leave key: only the end of the visit gets the caller out.
+  // No action at the gate leaves it: only the end of the visit gets the caller out.
   throw VisitEnded{EndReason::kLeft};
 }
 

@@ -79,10 +79,11 @@ void look_around(Visit& visit) {
 }  // namespace
 
 void visit_graveyard(Visit& visit) {
-  run_place(visit, {"Graveyard", "GraveYard", "LRT?", 'R'},
+  run_place(visit, {"Graveyard", "GraveYard"},
             {
                 {'L', look_around},
                 {'T', visit_temple},
+                {'R', leave},
             });
 }
 

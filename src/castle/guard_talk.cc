@@ -26,11 +26,12 @@ void guard_gossip(Visit& visit) {
 }  // namespace
 
 void talk_with_guard(Visit& visit) {
-  run_place(visit, {"Guard", "Guard", "AGIN?", 'N'},
+  run_place(visit, {"Guard", "Guard"},
             {
                 {'A', visit_courtyard},
                 {'G', guard_gossip},
                 {'I', fight_gate_guard},
+                {'N', leave},
             });
 }
 

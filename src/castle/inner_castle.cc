@@ -47,11 +47,12 @@ void search_shadows(Visit& visit) {
 }  // namespace
 
 void visit_inner_castle(Visit& visit) {
-  run_place(visit, {"innercastle", "Inside", "PRST?", 'R'},
+  run_place(visit, {"innercastle", "Inside"},
             {
                 {'P', petition_for_audience},
                 {'S', search_shadows},
                 {'T', visit_treasury},
+                {'R', leave},
             });
 }
 

@@ -9,13 +9,14 @@
 namespace mox {
 
 void visit_market(Visit& visit) {
-  run_place(visit, {"marketr", "Market", "AERTWY?", 'R'},
+  run_place(visit, {"marketr", "Market"},
             {
                 {'A', visit_armour_shop},
                 {'E', visit_emporium},
                 {'T', visit_tavern},
                 {'W', visit_weapons_shop},
                 {'Y', visit_bank},
+                {'R', leave},
             });
 }
 

@@ -5,14 +5,10 @@
 
 namespace mox {
 
-Next Action::run(Visit& visit) const {
-  if (then != nullptr) return then(visit);
-  stay(visit);
-  return Next::kStay;
-}
-
 void run_place(Visit& visit, const Place& place, std::initializer_list<Action> actions) {
-  const KeySet keys(place.keys);
+  KeySet keys("?");
+  for (const Action& action : actions)
+    keys.add(action.key);
   for (;;) {
     // The section, what follows it and the prompt are drawn as one text.
     section_interlude(visit);
@@ -21,7 +17,6 @@ void run_place(Visit& visit, const Place& place, std::initializer_list<Action> a
       if (place.after_section != nullptr) place.after_section(visit);
     });
     if (place.clear_after_key) visit.io.clear_screen();
-    if (place.leave_key != 0 && key == place.leave_key) return;
     for (const Action& action : actions) {
       if (action.key == key) {
         if (action.run(visit) == Next::kLeave) return;

@@ -26,7 +26,7 @@ struct Shop {
 };
 
 const Shop kWeaponsShop{
-    {"Wshop", "Weapons", "BRS?", 'R'},
+    {"Wshop", "Weapons"},
     " Weapon                            Price",
     "Number of Weapon : ",
     "You already have a weapon!",
@@ -39,7 +39,7 @@ const Shop kWeaponsShop{
 };
 
 const Shop kArmourShop{
-    {"Ashop", "Armor", "BRS?", 'R'},
+    {"Ashop", "Armor"},
     " Armour                            Price",
     "Number of Armour : ",
     "You already have armour!",
@@ -131,22 +131,23 @@ void sell(Visit& visit, const Shop& shop) {
   io.more_pause();
 }
 
-}  // namespace
-
-void visit_weapons_shop(Visit& visit) {
-  run_place(visit, kWeaponsShop.place,
+void visit_shop(Visit& visit, const Shop& shop) {
+  run_place(visit, shop.place,
             {
-                {'B', [](Visit& v) { buy(v, kWeaponsShop); }},
-                {'S', [](Visit& v) { sell(v, kWeaponsShop); }},
+                {'B', [&shop](Visit& v) { buy(v, shop); }},
+                {'S', [&shop](Visit& v) { sell(v, shop); }},
+                {'R', leave},
             });
 }
 
+}  // namespace
+
+void visit_weapons_shop(Visit& visit) {
+  visit_shop(visit, kWeaponsShop);
+}
+
 void visit_armour_shop(Visit& visit) {
-  run_place(visit, kArmourShop.place,
-            {
-                {'B', [](Visit& v) { buy(v, kArmourShop); }},
-                {'S', [](Visit& v) { sell(v, kArmourShop); }},
-            });
+  visit_shop(visit, kArmourShop);
 }
 
 }  // namespace mox

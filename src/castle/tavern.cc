@@ -4,12 +4,13 @@
 namespace mox {
 
 void visit_tavern(Visit& visit) {
-  run_place(visit, {"Tavern", "Tavern", "DHLRT?", 'R'},
+  run_place(visit, {"Tavern", "Tavern"},
             {
                 {'D', play_dice},
                 {'H', visit_barmaid},
                 {'L', visit_balladeer},
                 {'T', visit_barkeep},
+                {'R', leave},
             });
 }
 

@@ -191,11 +191,12 @@ void die_in_temple(Visit& visit, const char* news_tail) {
 }
 
 void visit_temple(Visit& visit) {
-  run_place(visit, {"temple", "Temple", "DLPR?", 'R'},
+  run_place(visit, {"temple", "Temple"},
             {
                 {'P', pray},
                 {'L', light_a_candle},
                 {'D', drink_blood},
+                {'R', leave},
             });
 }
 

@@ -83,9 +83,8 @@ void show_balances(Visit& visit) {
 }  // namespace
 
 void visit_treasury(Visit& visit) {
-  Place treasury_room{"treasury", "Treasury", "DRW?", 'R'};
-  treasury_room.after_section = show_balances;
-  run_place(visit, treasury_room, {{'D', deposit}, {'W', withdraw}});
+  run_place(visit, {.section = "treasury", .title = "Treasury", .after_section = show_balances},
+            {{'D', deposit}, {'W', withdraw}, {'R', leave}});
 }
 
 }  // namespace mox

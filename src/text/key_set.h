@@ -13,8 +13,9 @@ class KeySet {
   KeySet() = default;
   explicit KeySet(std::string_view keys) {
     for (char c : keys)
-      bits_.set(static_cast<uint8_t>(c));
+      add(c);
   }
+  void add(char key) { bits_.set(static_cast<uint8_t>(key)); }
   bool contains(uint8_t key) const { return bits_.test(key); }
 
  private:
