@@ -83,12 +83,10 @@ class DoorLayer : public Door {
   void set_background(int bg) { output_.set_background(bg); }
   void set_colours(int fg, int bg) { output_.set_colours(fg, bg); }
 
-  // What start-up read from the host's files (the caller's line among them).
-  const DoorSettings& settings() const { return settings_; }
   // The caller's line as start-up opened it (port 0 in a local visit).
   const LineFacts& line_facts() const { return line_facts_; }
+  // The console's copy as the sysop sees it.
   const ScreenModel& screen() const { return screen_.model(); }
-  const DoorOutput& output() const { return output_; }
 
  private:
   struct OpenedLine {

@@ -42,7 +42,7 @@ TEST_F(DoorStartTest, ModeThreeSendsTheStatusColoursToTheCallerOnly) {
   drop_file("1", "3");
   start();
   EXPECT_EQ(line->sent, "\x1b[1;30m\x1b[41m\x1b[0;32m\x1b[0m");
-  EXPECT_EQ(door.output().console_fg(), 7);
+  EXPECT_EQ(door.screen().foreground(), 7);  // the console keeps its own
 }
 
 TEST_F(DoorStartTest, AFossilThatWillNotOpenWarnsPausesAndEndsTheVisit) {
