@@ -12,7 +12,7 @@ constexpr int kOpenFailurePauseMs = 3000;
 
 Text DoorLayer::start(const std::string& host_dir, const std::string& node,
                       const DriverFactory& drivers) {
-  input_.console_keys = [this](int n) { return console_keys_.press(n); };
+  input_.set_function_keys([this](int n) { return console_keys_.press(n); });
   screen_.reset_interpreter();
   settings_ = read_door_settings(host_dir, node);
   const DoorSettings& settings = settings_;

@@ -102,8 +102,8 @@ std::optional<uint8_t> KeyInput::wait_key() {
     if (const auto key = console_key()) {
       if (!key->extended) {
         c = key->code;
-      } else if (const int n = key->function_number(); n != 0 && console_keys) {
-        c = console_keys(n);
+      } else if (const int n = key->function_number(); n != 0 && function_keys_) {
+        c = function_keys_(n);
       }
       // F10, or a chat a limit ended, closes the visit before any key it answers.
       if (limits_ && limits_->closing()) return std::nullopt;

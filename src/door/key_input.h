@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "door/console_screen.h"
 #include "door/door_output.h"
@@ -38,9 +39,10 @@ class KeyInput {
   // Whether the last key came from the caller rather than the sysop.
   bool key_from_caller() const { return key_from_caller_; }
 
-  // Takes F1-F10 as 1-10 and answers the key that stands for it (0 for none).
-  // Without one, as in the installer, the function keys do nothing.
-  std::function<uint8_t(int)> console_keys;
+  // The console's function keys from start-up on: `press` takes F1-F10 as
+  // 1-10 and answers the key that stands for it (0 for none). Without it, as
+  // in the installer, the function keys do nothing.
+  void set_function_keys(std::function<uint8_t(int)> press) { function_keys_ = std::move(press); }
 
  private:
   std::optional<uint8_t> wait_key();
@@ -57,6 +59,7 @@ class KeyInput {
   KeyDecoder caller_decoder_;
   bool key_from_caller_ = false;
   WaitLimits* limits_ = nullptr;
+  std::function<uint8_t(int)> function_keys_;
 };
 
 }  // namespace mox
