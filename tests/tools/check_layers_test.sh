@@ -3,7 +3,7 @@
 # an include that points up, naming the file and both layers, and one where
 # a place reaches the file helpers that only data/ may use.
 set -u
-check="$(cd "$(dirname "$0")/../.." && pwd)/tools/check_layers.sh"
+check="$(cd "$(dirname "$0")/../.." && pwd)/tools/dev/check_layers.sh"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root/src/base" "$root/src/castle" "$root/src/door/serial"

@@ -5,12 +5,12 @@
 # target and the totals; exits 1 when any target found a crash, a leak or a
 # hang (the input that did it is left in BUILD_DIR/fuzz-findings/).
 #
-#   tools/fuzz.sh BUILD_DIR SECONDS [TARGET...]
+#   tools/dev/fuzz.sh BUILD_DIR SECONDS [TARGET...]
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
 only=("${@:3}")
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 findings="$build/fuzz-findings"
 rm -rf "$findings"
 mkdir -p "$findings"

@@ -2,9 +2,9 @@
 # Fails when a source file under src/ includes a header from a layer above its
 # own. The layers, from the foundation up; a folder may include its own layer
 # and any layer below it.
-#   tools/check_layers.sh [ROOT]     (ROOT holds src/; the repository by default)
+#   tools/dev/check_layers.sh [ROOT]     (ROOT holds src/; the repository by default)
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
+cd "${1:-$(dirname "$0")/../..}"
 
 layers=(base platform door/serial door text data screens castle app)
 # Every shared file is read, locked and written in data/, one file of it per
