@@ -35,7 +35,7 @@ demo:
 	@echo "Building mox (the log is build/demo-build.log)..."
 	@cmake --build build -j $(JOBS) --target mox mox-records >build/demo-build.log 2>&1 \
 		|| { cat build/demo-build.log; exit 1; }
-	@tools/demo.sh build
+	@tools/sysop/demo.sh build
 
 # Measurements, not tests: the processor time and wake-ups of a visit waiting
 # 20 s for a key; the console's bytes against the caller's for a scripted walk;
@@ -60,13 +60,13 @@ install:
 	@test -n "$(MODULE_DIR)" || { echo "usage: make install MODULE_DIR=/path/to/module"; exit 2; }
 	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_REQUIRE_GTEST=OFF $(INSTALL_CONFIGURE)
 	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target mox mox-records
-	tools/install.sh $(INSTALL_BUILD)/mox $(INSTALL_BUILD)/mox-records doc/mox.1 module "$(MODULE_DIR)"
+	tools/sysop/install.sh $(INSTALL_BUILD)/mox $(INSTALL_BUILD)/mox-records doc/mox.1 module "$(MODULE_DIR)"
 
 # Takes away what make install put into MODULE_DIR, keeping the board's data
 # (mox.pd, mox.fir) and every file edited there.
 uninstall:
 	@test -n "$(MODULE_DIR)" || { echo "usage: make uninstall MODULE_DIR=/path/to/module"; exit 2; }
-	tools/uninstall.sh "$(MODULE_DIR)"
+	tools/sysop/uninstall.sh "$(MODULE_DIR)"
 
 # The real program under load and faults: many nodes at once, kill -9 at
 # random moments, the line dropped at every prompt, and the whole castle
@@ -80,7 +80,7 @@ NODES ?= 16
 VISITS ?= 30
 KILLS ?= 300
 SHARE ?=
-SHARE_SCRIPT = tests/tools/stress_share_$(or $(SHARE),model).sh
+SHARE_SCRIPT = tools/stress/stress_share_$(or $(SHARE),model).sh
 # SANITIZE=1 runs the stress against the ASan/UBSan build of mox: a
 # sanitizer's report ends that visit with an error, which the stress reports.
 SANITIZE ?=
@@ -108,7 +108,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOX_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
-	tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+	tools/dev/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "door/door_layer.h"
+#include "harness/files.h"
 #include "platform/files.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
 #include "support/matchers.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "support/test_files.h"
+#include "harness/files.h"
 
 namespace mox {
 namespace {

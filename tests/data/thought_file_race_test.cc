@@ -11,10 +11,10 @@
 
 #include "base/ending.h"
 #include "data/thought_file.h"
+#include "harness/files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/lock_file.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

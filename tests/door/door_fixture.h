@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "door/door_layer.h"
+#include "harness/files.h"
+#include "harness/scratch_board.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
-#include "support/test_files.h"
 
 namespace mox::testing {
 
@@ -22,7 +23,7 @@ const std::string kF1 = "\x1bOP", kF2 = "\x1bOQ", kF7 = "\x1b[18~", kF8 = "\x1b[
 
 struct DoorTest : ::testing::Test {
   DoorTest() {
-    write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+    write_file(host + "node1.dat", kNodeFile);
     drop_file("1");
     clock.on_sleep = [this](int) {
       if (++idle_waits > 1000) throw ScriptExhausted("nothing more to read");

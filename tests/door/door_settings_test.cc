@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ending.h"
-#include "support/test_files.h"
+#include "harness/files.h"
 
 namespace mox {
 namespace {

@@ -11,22 +11,15 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 
-#include "support/launcher.h"
+#include "harness/launcher.h"
+#include "harness/remote_visit.h"
 
 namespace mox::testing {
 
-Board::Board(const std::string& driver_line, const std::string& caller) {
-  std::filesystem::create_directories(host);
-  std::filesystem::create_directories(module);
-  for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module"))
-    std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
+Board::Board(const std::string& driver_line, const std::string& caller)
+    : ScratchBoard(MOX_SOURCE_DIR, {{caller, 19200, driver_line}}) {
   write_players(host + "player.dat", {make_player(caller), make_player("Bob")});
-  write_file(host + "lognow.txt", "");
-  write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-  write_file(host + "info.1", "x\r\n0\r\nx\r\nx\r\n30\r\n" + caller + "\r\n" + caller +
-                                  "\r\n\r\n1\r\n19200\r\n0\r\n" + driver_line + "\r\n\r\n");
 }
 
 LineEnds socket_line() {
@@ -50,12 +43,10 @@ CallerSession::CallerSession(const Board& board, LineEnds line, Environment env)
   char console_name[256] = {};
   EXPECT_EQ(::openpty(&console_, &console_slave_, console_name, nullptr, nullptr), 0)
       << "openpty: " << errno;
-  ChildSetup setup;
-  setup.argv = {MOX_BINARY, "1", board.host, board.module};
-  setup.env = {{"MOX_PORT1", line.port}, {"MOX_CONSOLE", console_name}, {"MOX_SEED", "1"}};
+  ChildSetup setup =
+      remote_visit(MOX_BINARY, board.host, board.module, line.program, console_name, line.port);
+  setup.env.emplace_back("MOX_SEED", "1");
   setup.env.insert(setup.env.end(), env.begin(), env.end());
-  setup.fds = {{3, line.program}, {0, kNullDevice}, {1, kNullDevice}};
-  setup.new_session = true;
   child_ = launch(setup);
   if (line.hold_program_end) {
     held_program_end_ = line.program;

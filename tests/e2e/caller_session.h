@@ -14,17 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "harness/scratch_board.h"
 #include "support/visit_fixture.h"
 
 namespace mox::testing {
 
 // A host game's folder with Alice and Bob, a node file and a drop file naming
 // the caller and the driver (its line 12), beside a copy of the module's files.
-struct Board {
+struct Board : ScratchBoard {
   explicit Board(const std::string& driver_line = "FOSSIL", const std::string& caller = "Alice");
-  TempDir root;
-  std::string host = root.path() + "/host/";
-  std::string module = root.path() + "/module";
 };
 
 // The two ends of the caller's connection. `program` is handed over as

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "data/news.h"
+#include "harness/launcher.h"
+#include "harness/scratch_board.h"
 #include "support/matchers.h"
 #include "support/visit_fixture.h"
 
@@ -31,17 +33,11 @@ class RunningVisit {
     int in_pipe[2], out_pipe[2];
     EXPECT_EQ(::pipe(in_pipe), 0);
     EXPECT_EQ(::pipe(out_pipe), 0);
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::dup2(in_pipe[0], 0);
-      ::dup2(out_pipe[1], 1);
-      ::dup2(out_pipe[1], 2);
-      for (int fd = 3; fd < 1024; ++fd)
-        ::close(fd);
-      ::setenv("MOX_SEED", "1", 1);  // draws that show no sign and find the assassin
-      ::execl(MOX_BINARY, MOX_BINARY, node.c_str(), host.c_str(), module.c_str(), nullptr);
-      ::_exit(127);
-    }
+    testing::ChildSetup setup;
+    setup.argv = {MOX_BINARY, node, host, module};
+    setup.env = {{"MOX_SEED", "1"}};  // draws that show no sign and find the assassin
+    setup.fds = {{0, in_pipe[0]}, {1, out_pipe[1]}, {2, out_pipe[1]}};
+    child_ = testing::launch(setup);
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
     keys_ = in_pipe[1];
@@ -75,9 +71,7 @@ class RunningVisit {
     keys_ = -1;
     while (read_some(10000)) {
     }
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    exit_code_ = testing::wait_exit(child_);
     return exit_code_;
   }
 
@@ -114,20 +108,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 struct ContractVisitTest : ::testing::Test {
   ContractVisitTest() {
-    std::filesystem::create_directories(host);
-    std::filesystem::create_directories(module);
-    for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module")) {
-      std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
-    }
     PlayerRecord alice = testing::make_player("Alice");
     alice.gold = 2000000;
     testing::write_players(host + "player.dat", {alice, testing::make_player("Bob")});
-    write_file(host + "lognow.txt", "");
-    for (const char* node : {"1", "2"}) {
-      write_file(host + "node" + node + ".dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    }
-    write_file(host + "info.1", "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n0\r\n0\r\n0\r\n");
-    write_file(host + "info.2", "x\r\n0\r\nx\r\nx\r\n30\r\nBob\r\nBob\r\n\r\n0\r\n0\r\n0\r\n");
   }
   PlayerRecord stored(std::size_t index) const {
     return testing::read_players(host + "player.dat").at(index);
@@ -144,9 +127,9 @@ struct ContractVisitTest : ::testing::Test {
            !std::filesystem::exists(module + "/mox.pX");
   }
 
-  testing::TempDir root;
-  std::string host = root.path() + "/host/";
-  std::string module = root.path() + "/module";
+  const testing::ScratchBoard board{MOX_SOURCE_DIR, {{"Alice"}, {"Bob"}}};
+  const std::string& host = board.host;
+  const std::string& module = board.module;
 };
 
 TEST_F(ContractVisitTest, AContractBoughtOnOneNodeKillsTheVictimOnALaterArrival) {

@@ -1,5 +1,5 @@
 // The real program killed with SIGKILL before each change it makes to
-// player.dat, mox.pd and its change notes in turn (tools/kill_at_write.cc),
+// player.dat, mox.pd and its change notes in turn (tools/test_helpers/kill_at_write.cc),
 // in the three changes that move money or lives between the two files: a
 // visit's save after a deposit at the treasury, a contract bought, and a
 // contract carried out. After each kill another node's visit runs, as the

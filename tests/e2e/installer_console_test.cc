@@ -9,10 +9,10 @@
 #include <chrono>
 #include <csignal>
 
+#include "harness/files.h"
+#include "harness/launcher.h"
 #include "support/fakes.h"
-#include "support/launcher.h"
 #include "support/matchers.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

@@ -5,24 +5,12 @@
 
 namespace mox::testing {
 
-LocalBoard::LocalBoard() {
-  std::filesystem::create_directories(host);
-  std::filesystem::create_directories(module);
-  for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module"))
-    std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
+LocalBoard::LocalBoard() : ScratchBoard(MOX_SOURCE_DIR, {{"Alice"}, {"Bob"}, {"Cara"}}) {
   PlayerRecord alice = make_player("Alice");
   alice.gold = kRichGold;
   PlayerRecord bob = make_player("Bob");
   bob.gold = kRichGold;
   write_players(host + "player.dat", {alice, bob, make_player("Cara")});
-  write_file(host + "lognow.txt", "");
-  int node = 0;
-  for (const char* name : {"Alice", "Bob", "Cara"}) {
-    const std::string n = std::to_string(++node);
-    write_file(host + "node" + n + ".dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    write_file(host + "info." + n, std::string("x\r\n0\r\nx\r\nx\r\n30\r\n") + name + "\r\n" +
-                                       name + "\r\n\r\n0\r\n0\r\n0\r\n");
-  }
 }
 
 ChildSetup LocalBoard::visit_setup(int node, const CutAt& cut) const {

@@ -2,7 +2,7 @@
 // 1), Bob (node 2) and Cara (node 3), Alice and Bob rich. A visit runs the
 // real program in local mode with its keys typed ahead, its "<MORE>"
 // animation's sleeps skipped (they change no file), and may be killed or
-// stopped at a chosen change to a file (tools/kill_at_write.cc).
+// stopped at a chosen change to a file (tools/test_helpers/kill_at_write.cc).
 #pragma once
 
 #include <sys/types.h>
@@ -12,8 +12,9 @@
 
 #include "data/player_record.h"
 #include "data/visitor_record.h"
-#include "support/launcher.h"
-#include "support/visit_fixture.h"
+#include "harness/launcher.h"
+#include "harness/record_files.h"
+#include "harness/scratch_board.h"
 
 namespace mox::testing {
 
@@ -28,7 +29,7 @@ struct CutAt {
   std::string signal = "KILL";  // or "STOP"
 };
 
-class LocalBoard {
+class LocalBoard : public ScratchBoard {
  public:
   LocalBoard();
 
@@ -48,10 +49,6 @@ class LocalBoard {
   // sleep, a lock's wait too, which then spins: a test where a visit waits
   // for a lock for long keeps them.
   bool skip_sleeps = true;
-
-  TempDir root;
-  std::string host = root.path() + "/host/";
-  std::string module = root.path() + "/module";
 };
 
 }  // namespace mox::testing

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "support/launcher.h"
+#include "harness/launcher.h"
+#include "harness/scratch_board.h"
 #include "support/matchers.h"
 #include "support/visit_fixture.h"
 
@@ -26,21 +27,15 @@ ProgramRun run_mox(const std::vector<std::string>& args, const std::string& keys
 
 struct LocalVisitTest : ::testing::Test {
   LocalVisitTest() {
-    std::filesystem::create_directories(host);
-    std::filesystem::create_directories(module);
-    for (const auto& entry : std::filesystem::directory_iterator(MOX_SOURCE_DIR "/module")) {
-      std::filesystem::copy_file(entry.path(), module + "/" + entry.path().filename().string());
-    }
     testing::write_players(host + "player.dat",
                            {testing::make_player("Bob"), testing::make_player("Alice")});
-    write_file(host + "lognow.txt", "");
-    write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+    // The names as a host may write them: in lower and upper case.
     write_file(host + "info.1",
                "x\r\n0\r\nx\r\nx\r\n30\r\nalice\r\nALICE\r\n\r\n0\r\n0\r\n0\r\n\r\n\r\n");
   }
-  testing::TempDir root;
-  std::string host = root.path() + "/host/";
-  std::string module = root.path() + "/module";
+  const testing::ScratchBoard board{MOX_SOURCE_DIR, {{"Alice"}}};
+  const std::string& host = board.host;
+  const std::string& module = board.module;
 };
 
 TEST_F(LocalVisitTest, AVisitThroughTheCastleWritesTheBoardsFiles) {
@@ -92,11 +87,11 @@ TEST_F(LocalVisitTest, FailedFileOperationsEndWithTheirRuntimeError) {
     std::vector<std::string> args;
     int code;
   } cases[] = {
-      {"no module directory", {"1", host, root.path() + "/nowhere"}, 3},
+      {"no module directory", {"1", host, board.root.path() + "/nowhere"}, 3},
       {"an empty module directory", {"1", host, ""}, 3},
       {"no module directory given", {"1", host}, 3},
       {"no node file", {"2", host, module}, 2},
-      {"no host directory", {"1", root.path() + "/gone/", module}, 3},
+      {"no host directory", {"1", board.root.path() + "/gone/", module}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

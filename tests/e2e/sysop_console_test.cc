@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/caller_session.h"
-#include "support/launcher.h"
+#include "harness/launcher.h"
 #include "support/matchers.h"
 #include "support/terminal_model.h"
 

@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "e2e/caller_session.h"
-#include "support/launcher.h"
+#include "harness/launcher.h"
 #include "support/matchers.h"
 #include "support/terminal_model.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "e2e/caller_session.h"
-#include "support/launcher.h"
+#include "harness/launcher.h"
 #include "support/matchers.h"
 
 namespace mox {

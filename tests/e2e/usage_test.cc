@@ -3,7 +3,7 @@
 // may rely on.
 #include <gtest/gtest.h>
 
-#include "support/launcher.h"
+#include "harness/launcher.h"
 #include "support/matchers.h"
 
 namespace mox {

@@ -6,6 +6,7 @@
 #include "base/ending.h"
 #include "door/drop_file.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
 
 namespace mox {
 
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // The same bytes through the files.
   const std::string host = fuzz::scratch_dir() + "/";
-  fuzz::write_file(host + "node1.dat", content);
-  fuzz::write_file(host + "info.1", content);
+  testing::write_file(host + "node1.dat", content);
+  testing::write_file(host + "info.1", content);
   read_node_file(host, "1");
   try {
     read_drop_file(host, "1");

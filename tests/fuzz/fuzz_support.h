@@ -1,8 +1,9 @@
-// What the fuzz targets share: a scratch folder for the files a parser reads,
-// random draws taken from the fuzzer's bytes, a line that hands the caller's
-// bytes over in reads cut where the fuzzer chooses, plain statements of the
-// module's text file rules to check the readers against, and a check that
-// stops the run with a message the fuzzer reports as a crash.
+// What the fuzz targets share: a scratch folder for the files a parser reads
+// (written and read with harness/files.h), random draws taken from the
+// fuzzer's bytes, a line that hands the caller's bytes over in reads cut
+// where the fuzzer chooses, plain statements of the module's text file rules
+// to check the readers against, and a check that stops the run with a
+// message the fuzzer reports as a crash.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +22,6 @@ namespace mox::fuzz {
 // A folder of this process, made on first use and reused by every run (left
 // behind only when a run crashes).
 const std::string& scratch_dir();
-
-void write_file(const std::string& path, std::string_view bytes);
-std::string read_file(const std::string& path);
 
 // The input cut at its first `count` - 1 zero bytes into `count` parts (the
 // missing ones empty).

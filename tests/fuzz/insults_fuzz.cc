@@ -15,6 +15,7 @@
 #include "data/insult_file.h"
 #include "data/news.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
 #include "support/fakes.h"
 
 namespace mox {
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string host = module + "/host/";
   static const bool made = [&] { return ::mkdir(host.c_str(), 0700) == 0; }();
   (void)made;
-  fuzz::write_file(module + "/" + std::string(kInsultFileName), parts[0]);
-  fuzz::write_file(host + "lognow.txt", "");
+  testing::write_file(module + "/" + std::string(kInsultFileName), parts[0]);
+  testing::write_file(host + "lognow.txt", "");
 
   testing::ScriptedDoor door;
   testing::FakeClock clock;
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MOX_FUZZ_CHECK(count.has_value());
   } catch (const RuntimeError& error) {
     MOX_FUZZ_CHECK(!count && error.code() == error_code::kInvalidNumber);
-    MOX_FUZZ_CHECK(fuzz::read_file(host + "lognow.txt").empty());
+    MOX_FUZZ_CHECK(testing::read_file(host + "lognow.txt").empty());
     return 0;
   }
 
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string line = star == std::string::npos
                                ? chosen
                                : chosen.substr(0, star) + victim.str() + chosen.substr(star + 1);
-  const std::string news = fuzz::read_file(host + "lognow.txt");
+  const std::string news = testing::read_file(host + "lognow.txt");
   MOX_FUZZ_CHECK(news == news_item_lines(Text(line)));
   MOX_FUZZ_CHECK(news.find("\r\n") <= 255);
   return 0;

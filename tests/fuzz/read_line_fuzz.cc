@@ -9,6 +9,8 @@
 #include "base/ending.h"
 #include "door/door_layer.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
+#include "harness/scratch_board.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
 
@@ -18,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = fuzz::split_parts(data, size, 2);
   const std::string host = fuzz::scratch_dir() + "/";
   static const bool files_written = [&] {
-    fuzz::write_file(host + "node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    fuzz::write_file(host + "info.1",
-                     "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\nof the vale\r\n1\r\n2400\r\n"
-                     "0\r\nINTERNAL\r\n\r\n");
+    testing::write_file(host + "node1.dat", testing::kNodeFile);
+    testing::write_file(host + "info.1",
+                        "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nalice\r\nof the vale\r\n1\r\n2400\r\n"
+                        "0\r\nINTERNAL\r\n\r\n");
     return true;
   }();
   (void)files_written;

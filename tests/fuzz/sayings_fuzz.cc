@@ -13,6 +13,7 @@
 #include "castle/road_ledger.h"
 #include "data/sayings_file.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
 #include "screens/section.h"
 #include "support/fakes.h"
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = fuzz::split_parts(data, size, 3);
   const std::string module = fuzz::scratch_dir();
   const std::string path = module + "/" + std::string(kSayingsFileName);
-  fuzz::write_file(path, parts[0]);
+  testing::write_file(path, parts[0]);
   std::vector<std::string> lines = fuzz::plain_lines(parts[0]);
   lines.resize(kSignLines);
 
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string expected;
   for (std::size_t i = 0; i < kSignLines; ++i)
     expected += Text(i == replaced ? saying : lines[i]).str() + "\r\n";
-  MOX_FUZZ_CHECK(fuzz::read_file(path) == expected);
+  MOX_FUZZ_CHECK(testing::read_file(path) == expected);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/ending.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
 #include "screens/section.h"
 #include "screens/visit.h"
 #include "support/fakes.h"
@@ -17,8 +18,8 @@ namespace mox {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto parts = fuzz::split_parts(data, size, 4);
   const std::string module = fuzz::scratch_dir();
-  fuzz::write_file(module + "/MOX.PHE", parts[1]);
-  fuzz::write_file(module + "/mox.she", parts[2]);
+  testing::write_file(module + "/MOX.PHE", parts[1]);
+  testing::write_file(module + "/mox.she", parts[2]);
 
   testing::ScriptedDoor door(std::string(8, ' '));
   testing::FakeClock clock;

@@ -12,6 +12,7 @@
 #include "app/third_party_list.h"
 #include "base/ending.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
 #include "platform/files.h"
 #include "support/fakes.h"
 
@@ -38,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string host = fuzz::scratch_dir() + "/host/";
   static const bool made = [&] {
     ::mkdir(host.c_str(), 0700);
-    fuzz::write_file(host + "kesh", "");
+    testing::write_file(host + "kesh", "");
     return true;
   }();
   (void)made;
   const std::string module_dir = current_directory();
   const std::string entry = installer_entry_line(module_dir, host);
   const std::string path = host + "3rdparty.dat";
-  fuzz::write_file(path, list);
-  fuzz::write_file(host + "lognow.txt", "");
+  testing::write_file(path, list);
+  testing::write_file(host + "lognow.txt", "");
   std::string_view kept = list;
   if (!kept.empty() && kept.back() == '\x1a') kept.remove_suffix(1);
   // What a reader that stops at the first mark sees, and the rest.

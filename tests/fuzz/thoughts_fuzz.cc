@@ -11,6 +11,7 @@
 
 #include "data/thought_file.h"
 #include "fuzz_support.h"
+#include "harness/files.h"
 #include "platform/files.h"
 #include "support/fakes.h"
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (parts[0].empty()) {
     delete_file(path);
   } else {
-    fuzz::write_file(path, parts[0]);
+    testing::write_file(path, parts[0]);
   }
 
   std::vector<std::string> lines;
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     expected += lines[i] + "\r\n";
   expected += fuzz::plain_clean(thought.view()) + "\r\n";
   expected += fuzz::plain_clean(reference_signature(name.view())) + "\r\n";
-  MOX_FUZZ_CHECK(fuzz::read_file(path) == expected);
+  MOX_FUZZ_CHECK(testing::read_file(path) == expected);
   return 0;
 }
 

@@ -14,7 +14,7 @@
 #include <set>
 
 #include "base/ending.h"
-#include "support/test_files.h"
+#include "harness/files.h"
 
 namespace mox {
 namespace {

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "base/ending.h"
+#include "harness/files.h"
 #include "platform/files.h"
 #include "platform/lock_keeper.h"
 #include "platform/lock_token.h"
 #include "support/fakes.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

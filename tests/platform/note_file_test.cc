@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "base/ending.h"
-#include "support/test_files.h"
+#include "harness/files.h"
 
 namespace mox {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/ending.h"
+#include "harness/files.h"
 #include "support/matchers.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

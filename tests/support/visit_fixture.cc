@@ -1,13 +1,9 @@
 #include "support/visit_fixture.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "base/ending.h"
+#include "harness/scratch_board.h"
 
 namespace mox::testing {
 
@@ -22,72 +18,6 @@ constexpr const char* kSections[] = {
 constexpr const char* kCourtyardSections[] = {"GRAVEYARD", "TEMPLE", "CANDLES", "FIREPIT"};
 
 }  // namespace
-
-PlayerRecord make_player(const std::string& name) {
-  std::array<uint8_t, PlayerRecord::kSize> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = static_cast<uint8_t>(0xA0 + i % 13);
-  bytes[0] = static_cast<uint8_t>(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i)
-    bytes[1 + i] = static_cast<uint8_t>(name[i]);
-  PlayerRecord p = PlayerRecord::decode(bytes);
-  p.hit_points = 20;
-  p.max_hit_points = 25;
-  p.weapon_number = 0;
-  p.armour_number = 0;
-  p.forest_fights = 10;
-  p.player_fights = 3;
-  p.gold = 1000;
-  p.bank = 5000;
-  p.charm = 10;
-  p.level = 3;
-  p.dead = 0;
-  p.gems = 8;
-  p.experience = 1234;
-  p.sex = 0;
-  p.online = 0;
-  p.children = 0;
-  return PlayerRecord::decode(p.encode());
-}
-
-void write_players(const std::string& path, const std::vector<PlayerRecord>& players) {
-  std::string content;
-  for (const PlayerRecord& p : players) {
-    const auto bytes = p.encode();
-    content.append(bytes.begin(), bytes.end());
-  }
-  write_file(path, content);
-}
-
-std::vector<PlayerRecord> read_players(const std::string& path) {
-  const std::string content = read_file(path);
-  std::vector<PlayerRecord> players;
-  for (std::size_t at = 0; at + PlayerRecord::kSize <= content.size(); at += PlayerRecord::kSize) {
-    players.push_back(PlayerRecord::decode(
-        std::span(reinterpret_cast<const uint8_t*>(content.data() + at), PlayerRecord::kSize)));
-  }
-  return players;
-}
-
-std::vector<VisitorRecord> read_visitors(const std::string& path) {
-  const std::string content = read_file(path);
-  std::vector<VisitorRecord> visitors;
-  for (std::size_t at = 0; at + VisitorRecord::kSize <= content.size();
-       at += VisitorRecord::kSize) {
-    visitors.push_back(VisitorRecord::decode(
-        std::span(reinterpret_cast<const uint8_t*>(content.data() + at), VisitorRecord::kSize)));
-  }
-  return visitors;
-}
-
-void write_visitors(const std::string& path, const std::vector<VisitorRecord>& visitors) {
-  std::string content;
-  for (const VisitorRecord& v : visitors) {
-    const auto bytes = v.encode();
-    content.append(bytes.begin(), bytes.end());
-  }
-  write_file(path, content);
-}
 
 std::vector<std::string> sections_shown(const std::string& output) {
   std::vector<std::string> names;
@@ -123,7 +53,7 @@ VisitFixture::VisitFixture() {
   write_file(module_file("mox.she"), sayings);
 
   write_file(host_file("lognow.txt"), "");
-  write_file(host_file("node1.dat"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
+  write_file(host_file("node1.dat"), kNodeFile);
   write_file(host_file("info.1"),
              "1\r\n0\r\nx\r\ny\r\n30\r\nAlice\r\nAlice\r\nAl\r\n0\r\n2400\r\n0\r\nFOSSIL\r\n\r\n");
   write_players(visit.player_file, {make_player("Alice"), make_player("Bob")});

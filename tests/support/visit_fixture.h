@@ -1,7 +1,8 @@
 // A visit in a temporary board: a host directory with player.dat, the news,
 // the node's node and drop files, and a module directory with a small display
 // file whose every section shows one line "[[NAME]]", so a test can tell which
-// screens were shown and in what order.
+// screens were shown and in what order. The board's record files are read
+// and written with harness/record_files.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,20 +14,13 @@
 #include "base/ending.h"
 #include "data/player_record.h"
 #include "data/visitor_record.h"
+#include "harness/files.h"
+#include "harness/record_files.h"
 #include "screens/text_ops.h"
 #include "screens/visit.h"
 #include "support/fakes.h"
-#include "support/test_files.h"
 
 namespace mox::testing {
-
-// A player whose unused bytes carry a pattern, so a round trip shows any byte
-// the code should not have touched.
-PlayerRecord make_player(const std::string& name);
-void write_players(const std::string& path, const std::vector<PlayerRecord>& players);
-std::vector<PlayerRecord> read_players(const std::string& path);
-std::vector<VisitorRecord> read_visitors(const std::string& path);
-void write_visitors(const std::string& path, const std::vector<VisitorRecord>& visitors);
 
 // The order in which sections were shown, read back from the output.
 std::vector<std::string> sections_shown(const std::string& output);

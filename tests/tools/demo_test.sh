@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# tools/demo.sh played with keys from a pipe (no terminal, so no pause before
-# the game): Alice walks through the gate to the temple and lights a white
-# candle, then leaves. The lines saying where the board is and how mox is
+# tools/sysop/demo.sh played with keys from a pipe (no terminal, so no pause
+# before the game): Alice walks through the gate to the temple and lights a
+# white candle, then leaves. The lines saying where the board is and how mox is
 # started come before the game; the sample board arrives on a new day (the
 # candle is allowed, mox.pd rolls over); the summary fits 80 columns and shows
 # the news in colour, not as colour codes; the board stays. On a terminal
@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 keys=$'\r\rHASTLW\r\r\rRRR'
 today_before=$(date +%m/%d/%Y)
 status=0
-out=$(printf '%s' "$keys" | TMPDIR=$root MOX_SEED=3 timeout 60 "$here/tools/demo.sh" "$build" 2>&1) ||
+out=$(printf '%s' "$keys" | TMPDIR=$root MOX_SEED=3 timeout 60 "$here/tools/sysop/demo.sh" "$build" 2>&1) ||
   status=$?
 today_after=$(date +%m/%d/%Y)
 [ "$status" -eq 0 ] || fail "the demo ended with $status: $out"
@@ -58,7 +58,7 @@ rm -rf "$root"/mox-demo-*
 # Ctrl-C at the pause, typed on the terminal script gives the demo.
 if command -v script >/dev/null; then
   mkfifo "$root/keys"
-  TMPDIR=$root script -qfec "$here/tools/demo.sh $build" /dev/null <"$root/keys" >"$root/seen" 2>&1 &
+  TMPDIR=$root script -qfec "$here/tools/sysop/demo.sh $build" /dev/null <"$root/keys" >"$root/seen" 2>&1 &
   terminal=$!
   exec 4>"$root/keys"
   for _ in $(seq 100); do

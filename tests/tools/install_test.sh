@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# tools/install.sh and tools/uninstall.sh on a temporary board: a fresh install
-# (the program and mox-records stripped, the manual page beside them), a
-# reinstall over a reworded MOX.PHE (kept, the new one beside it) and an
-# edited manual page (replaced), an update of a file nobody touched, the
-# board's data left alone throughout; then an uninstall that keeps the data,
-# the edited screen and the sayings play changed, and takes the rest away.
+# tools/sysop/install.sh and tools/sysop/uninstall.sh on a temporary board:
+# a fresh install (the program and mox-records stripped, the manual page
+# beside them), a reinstall over a reworded MOX.PHE (kept, the new one beside
+# it) and an edited manual page (replaced), an update of a file nobody
+# touched, the board's data left alone throughout; then an uninstall that
+# keeps the data, the edited screen and the sayings play changed, and takes
+# the rest away.
 #   tests/tools/install_test.sh PROGRAM RECORDS_TOOL
 set -u
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-install="$here/tools/install.sh"
-uninstall="$here/tools/uninstall.sh"
+install="$here/tools/sysop/install.sh"
+uninstall="$here/tools/sysop/uninstall.sh"
 manual="$here/doc/mox.1"
 program=$1 records=$2
 root=$(mktemp -d)

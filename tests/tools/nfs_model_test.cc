@@ -20,7 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_files.h"
+#include "harness/files.h"
+#include "harness/launcher.h"
 
 namespace mox::testing {
 namespace {
@@ -44,19 +45,12 @@ class ModelMount {
   ModelMount(const std::string& backing, const std::string& at,
              const std::vector<std::string>& options)
       : at_(at) {
-    std::vector<std::string> args{kModel};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back(backing);
-    args.push_back(at);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      std::vector<char*> argv;
-      for (std::string& a : args)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(kModel, argv.data());
-      ::_exit(127);
-    }
+    ChildSetup setup;
+    setup.argv = {kModel};
+    setup.argv.insert(setup.argv.end(), options.begin(), options.end());
+    setup.argv.push_back(backing);
+    setup.argv.push_back(at);
+    pid_ = launch(setup);
     for (int i = 0; i < 100 && !mounted(at_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -1,15 +1,11 @@
 #include "stress/board.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 
 #include "data/visitor_record.h"
+#include "harness/record_files.h"
 
 namespace mox::stress {
 
@@ -30,41 +26,10 @@ bool in_a_field(std::size_t at) {
   return false;
 }
 
-const std::string kNewsRule = "`.                                `2-`0=`2-`0=`2-`0=`2-";
-
-}  // namespace
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-PlayerRecord make_player(const std::string& name) {
-  std::array<uint8_t, PlayerRecord::kSize> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = static_cast<uint8_t>(i * 7 + 3);
-  bytes[0] = static_cast<uint8_t>(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i)
-    bytes[1 + i] = static_cast<uint8_t>(name[i]);
-  for (std::size_t i = 1 + name.size(); i < 72; ++i)
-    bytes[i] = 0;
-  PlayerRecord p = PlayerRecord::decode(bytes);
+// A character of the stress: level 5, rich, armed and armoured, alive and
+// out of the game, the bytes outside its fields patterned (make_player).
+PlayerRecord character(const std::string& name) {
+  PlayerRecord p = testing::make_player(name);
   p.hit_points = 50;
   p.max_hit_points = 50;
   p.weapon_number = 3;
@@ -95,59 +60,58 @@ PlayerRecord make_player(const std::string& name) {
   return PlayerRecord::decode(p.encode());
 }
 
-Board::Board(const std::string& source_dir, const std::vector<std::string>& players,
-             const std::vector<std::string>& node_player, const std::vector<std::string>& mounts) {
-  const std::string scratch = fs::temp_directory_path().string();  // TMPDIR or /tmp
-  std::string pattern = (mounts.empty() ? scratch : mounts[0]) + "/mox-stress-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mox-stress: cannot make a folder like " + pattern);
-  }
-  root_ = pattern;
-  std::string local = scratch + "/mox-stress-log-XXXXXX";
-  if (::mkdtemp(local.data()) == nullptr) {
-    throw std::runtime_error("mox-stress: cannot make a folder like " + local);
-  }
-  local_ = local;
-  const std::string folder = root_.substr(root_.rfind('/'));
-  for (const std::string& mount : mounts)
-    node_roots_.push_back(mount + folder);
-  if (node_roots_.empty()) node_roots_.push_back(root_);
-  host_ = root_ + "/host/";
-  module_ = root_ + "/module";
-  fs::create_directories(host_);
-  fs::create_directories(module_);
-  for (const auto& entry : fs::directory_iterator(fs::path(source_dir) / "module"))
-    fs::copy_file(entry.path(), module_ + "/" + entry.path().filename().string());
-  std::string all;
-  for (const std::string& name : players) {
-    originals_.push_back(make_player(name));
-    const auto bytes = originals_.back().encode();
-    all.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  write_file(host_ + "player.dat", all);
-  write_file(host_ + "lognow.txt", "");
-  for (std::size_t i = 0; i < node_player.size(); ++i) {
-    const int node = static_cast<int>(i) + 1;
-    write_file(host_ + "node" + std::to_string(node) + ".dat",
-               "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-    drop_files_[node] = "x\r\n0\r\nx\r\nx\r\n30\r\n" + node_player[i] + "\r\n" + node_player[i] +
-                        "\r\n\r\n1\r\n19200\r\n0\r\nINTERNAL\r\n\r\n";
-    write_file(host_ + "info." + std::to_string(node), drop_files_[node]);
-  }
+// Every node's caller comes over the internal UART driver at 19,200 bit/s.
+testing::NodeCaller node_caller(const std::string& name) {
+  return {name, 19200, "INTERNAL"};
 }
 
-Board::~Board() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-  fs::remove_all(local_, ignored);
+std::vector<testing::NodeCaller> node_callers(const std::vector<std::string>& node_player) {
+  std::vector<testing::NodeCaller> callers;
+  for (const std::string& name : node_player)
+    callers.push_back(node_caller(name));
+  return callers;
+}
+
+const std::string kNewsRule = "`.                                `2-`0=`2-`0=`2-`0=`2-";
+
+}  // namespace
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+Board::Board(const std::string& source_dir, const std::vector<std::string>& players,
+             const std::vector<std::string>& node_player, const std::vector<std::string>& mounts)
+    : board_(source_dir, node_callers(node_player), "mox-stress",
+             mounts.empty() ? std::string() : mounts[0]),
+      local_("mox-stress-log") {
+  const std::string& root = board_.root.path();
+  const std::string folder = root.substr(root.rfind('/'));
+  for (const std::string& mount : mounts)
+    node_roots_.push_back(mount + folder);
+  if (node_roots_.empty()) node_roots_.push_back(root);
+  for (const std::string& name : players)
+    originals_.push_back(character(name));
+  write_players(originals_);
+  for (std::size_t i = 0; i < node_player.size(); ++i)
+    drop_files_[static_cast<int>(i) + 1] = testing::drop_file_text(node_caller(node_player[i]));
 }
 
 std::string Board::host_for(int node) const {
-  return node_roots_[static_cast<std::size_t>(node - 1) % node_roots_.size()] + "/host/";
+  return testing::host_dir_of(node_roots_[static_cast<std::size_t>(node - 1) % node_roots_.size()]);
 }
 
 std::string Board::module_for(int node) const {
-  return node_roots_[static_cast<std::size_t>(node - 1) % node_roots_.size()] + "/module";
+  return testing::module_dir_of(
+      node_roots_[static_cast<std::size_t>(node - 1) % node_roots_.size()]);
 }
 
 PlayerRecord Board::original(const std::string& name) const {
@@ -157,32 +121,17 @@ PlayerRecord Board::original(const std::string& name) const {
 }
 
 std::vector<PlayerRecord> Board::players() const {
-  const std::string bytes = read_file(host_ + "player.dat");
-  std::vector<PlayerRecord> out;
-  for (std::size_t at = 0; at + PlayerRecord::kSize <= bytes.size(); at += PlayerRecord::kSize) {
-    out.push_back(PlayerRecord::decode(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.data()) + at, PlayerRecord::kSize)));
-  }
-  return out;
+  return testing::read_players(host() + "player.dat");
 }
 
 void Board::write_players(const std::vector<PlayerRecord>& players) const {
-  std::string all;
-  for (const PlayerRecord& p : players) {
-    const auto bytes = p.encode();
-    all.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  write_file(host_ + "player.dat", all);
+  testing::write_players(host() + "player.dat", players);
 }
 
 std::map<std::string, VisitorRecord> Board::visitors() const {
-  const std::string bytes = read_file(module_ + "/mox.pd");
   std::map<std::string, VisitorRecord> out;
-  for (std::size_t at = 0; at + VisitorRecord::kSize <= bytes.size(); at += VisitorRecord::kSize) {
-    const VisitorRecord v = VisitorRecord::decode(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.data()) + at, VisitorRecord::kSize));
+  for (const VisitorRecord& v : testing::read_visitors(module() + "/mox.pd"))
     out.emplace(v.name.str(), v);
-  }
   return out;
 }
 
@@ -192,16 +141,16 @@ std::string Board::drop_file(int node) const {
 
 std::map<std::string, std::string> Board::files() const {
   std::map<std::string, std::string> out;
-  for (const std::string& dir : {host_, module_ + "/"}) {
+  for (const std::string& dir : {host(), module() + "/"}) {
     for (const auto& entry : fs::directory_iterator(dir))
-      out[entry.path().string()] = read_file(entry.path().string());
+      out[entry.path().string()] = testing::read_file(entry.path().string());
   }
   return out;
 }
 
 std::vector<std::string> check_whole_files(const Board& board, int nodes) {
   std::vector<std::string> problems;
-  const std::string players = read_file(board.host() + "player.dat");
+  const std::string players = testing::read_file(board.host() + "player.dat");
   if (players.size() % PlayerRecord::kSize != 0) {
     problems.push_back("player.dat is " + std::to_string(players.size()) + " bytes");
   }
@@ -220,7 +169,7 @@ std::vector<std::string> check_whole_files(const Board& board, int nodes) {
       }
     }
   }
-  const std::string visitors = read_file(board.module() + "/mox.pd");
+  const std::string visitors = testing::read_file(board.module() + "/mox.pd");
   if (visitors.size() % VisitorRecord::kSize != 0) {
     problems.push_back("mox.pd is " + std::to_string(visitors.size()) + " bytes");
   }
@@ -238,7 +187,7 @@ std::vector<std::string> check_whole_files(const Board& board, int nodes) {
   }
   for (int node = 1; node <= nodes; ++node) {
     const std::vector<std::string> now =
-        lines_of(read_file(board.host() + "info." + std::to_string(node)));
+        lines_of(testing::read_file(board.host() + "info." + std::to_string(node)));
     const std::vector<std::string> first = lines_of(board.drop_file(node));
     bool whole = now.size() == first.size();
     for (std::size_t i = 0; whole && i < now.size(); ++i) {
@@ -256,7 +205,7 @@ std::vector<std::string> check_whole_files(const Board& board, int nodes) {
 }
 
 std::vector<std::string> news_items(const Board& board, std::string* problem) {
-  const std::string news = read_file(board.host() + "lognow.txt");
+  const std::string news = testing::read_file(board.host() + "lognow.txt");
   if (!news.empty() && !news.ends_with("\r\n")) *problem = "the news ends inside a line";
   const std::vector<std::string> lines = lines_of(news);
   std::vector<std::string> items;
@@ -284,7 +233,7 @@ std::vector<std::string> end_of_run_problems(const Board& board, int nodes,
 std::vector<std::string> logged_failures(const Board& board, std::size_t at_most) {
   std::vector<std::string> failures;
   std::size_t more = 0;
-  std::istringstream log(read_file(board.log()));
+  std::istringstream log(testing::read_file(board.log()));
   for (std::string line; std::getline(log, line);) {
     if (line.find(" failed: ") == std::string::npos) continue;
     if (failures.size() < at_most) {

@@ -12,6 +12,8 @@
 
 #include "data/player_record.h"
 #include "data/visitor_record.h"
+#include "harness/files.h"
+#include "harness/scratch_board.h"
 
 namespace mox::stress {
 
@@ -24,15 +26,12 @@ class Board {
   // is kept in TMPDIR.
   Board(const std::string& source_dir, const std::vector<std::string>& players,
         const std::vector<std::string>& node_player, const std::vector<std::string>& mounts = {});
-  ~Board();
-  Board(const Board&) = delete;
-  Board& operator=(const Board&) = delete;
 
   // As the checks read them (through the first mount).
-  const std::string& host() const { return host_; }  // ends in "/"
-  const std::string& module() const { return module_; }
+  const std::string& host() const { return board_.host; }  // ends in "/"
+  const std::string& module() const { return board_.module; }
   // The visit log all nodes write, outside the share.
-  std::string log() const { return local_ + "/visits.log"; }
+  std::string log() const { return local_.path() + "/visits.log"; }
   // As node `node` reaches them.
   std::string host_for(int node) const;
   std::string module_for(int node) const;
@@ -50,15 +49,12 @@ class Board {
   std::map<std::string, std::string> files() const;
 
  private:
-  std::string root_, host_, module_, local_;
+  testing::ScratchBoard board_;
+  testing::TempDir local_;
   std::vector<std::string> node_roots_;  // the board's folder through each mount
   std::vector<PlayerRecord> originals_;
   std::map<int, std::string> drop_files_;
 };
-
-// A character whose bytes outside its fields carry a pattern, so a byte the
-// program should not have touched shows.
-PlayerRecord make_player(const std::string& name);
 
 // Problems found in the board's files, one text each; empty when all is well.
 // `whole_files` checks: player.dat and mox.pd hold whole records, each
@@ -84,9 +80,7 @@ std::vector<std::string> end_of_run_problems(const Board& board, int nodes,
 // The news items (their text lines) in order.
 std::vector<std::string> news_items(const Board& board, std::string* problem);
 
-std::string read_file(const std::string& path);
 // The lines of a text with CR LF line ends.
 std::vector<std::string> lines_of(const std::string& text);
-void write_file(const std::string& path, const std::string& bytes);
 
 }  // namespace mox::stress

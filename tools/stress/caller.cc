@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "harness/launcher.h"
 #include "stress/screen_text.h"
 
 namespace mox::stress {
@@ -36,29 +37,22 @@ void Caller::start() {
     exit_code = 127;
     return;
   }
-  const std::string node = std::to_string(node_);
-  const std::string seed = std::to_string(seed_);
-  child_ = ::fork();
-  if (child_ == 0) {
-    ::dup2(pair[1], 3);  // dup2 clears close-on-exec on the copy
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::setsid();  // no terminal: the console is off
-    ::setenv("MOX_PORT1", "fd:3", 1);
-    ::setenv("MOX_SEED", seed.c_str(), 1);
-    ::unsetenv("MOX_CONSOLE");
-    if (log_path.empty()) {
-      ::unsetenv("MOX_LOG");
-    } else {
-      ::setenv("MOX_LOG", log_path.c_str(), 1);
-    }
-    for (const auto& [name, value] : env)
-      ::setenv(name.c_str(), value.c_str(), 1);
-    ::execl(mox_.c_str(), mox_.c_str(), node.c_str(), host_.c_str(), module_.c_str(), nullptr);
-    ::_exit(127);
+  testing::ChildSetup setup;
+  setup.argv = {mox_, std::to_string(node_), host_, module_};
+  setup.env = {{"MOX_PORT1", "fd:3"}, {"MOX_SEED", std::to_string(seed_)}};
+  setup.unset_env = {"MOX_CONSOLE"};
+  if (log_path.empty()) {
+    setup.unset_env.push_back("MOX_LOG");
+  } else {
+    setup.env.emplace_back("MOX_LOG", log_path);
   }
+  setup.env.insert(setup.env.end(), env.begin(), env.end());
+  setup.fds = {{3, pair[1]},
+               {0, testing::kNullDevice},
+               {1, testing::kNullDevice},
+               {2, testing::kNullDevice}};
+  setup.new_session = true;  // no terminal: the console is off
+  child_ = testing::launch(setup);
   ::close(pair[1]);
   socket_ = pair[0];
   ::fcntl(socket_, F_SETFL, O_NONBLOCK);
@@ -167,10 +161,11 @@ void Caller::hang_up() {
 
 bool Caller::reap() {
   if (exit_code >= 0) return true;
-  int status = 0;
-  if (child_ <= 0 || ::waitpid(child_, &status, WNOHANG) != child_) return false;
+  if (child_ <= 0) return false;
+  const int code = testing::poll_exit(child_);
+  if (code < 0) return false;
   ended_at = Clock::now();
-  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  exit_code = code;
   return true;
 }
 

@@ -181,92 +181,31 @@ void CastleCaller::at_line_prompt(const std::string& text, bool must_know) {
 }
 
 void CastleCaller::at_menu(const std::string& place, const std::string& text) {
-  using Kind = Errand::Kind;
   const Errand* e = errand();
   const Kind kind = e != nullptr ? e->kind : Kind::kLook;
-  const bool to_inside =
-      e != nullptr && (kind == Kind::kDeed || kind == Kind::kDeposit || kind == Kind::kWithdraw);
   const bool to_temple = e != nullptr && (kind == Kind::kPray || kind == Kind::kCandle);
 
   if (place == "Gate") return reply("H");
   if (place == "Guard") return reply("A");
-  if (place == "Courtyard") {
-    if (e == nullptr) {
-      if (!final_asked_) {
-        final_asked_ = true;
-        return reply("V");
-      }
-      return park();  // the last key: the run releases it
-    }
-    if (to_inside) return reply("I");
-    if (kind == Kind::kThought) return reply("F");
-    return reply("S");
-  }
-  if (place == "Inside") {
-    if (e != nullptr && kind == Kind::kDeed) {
-      // Each search costs a forest fight and finds the shadows 7 times in 11.
-      if (searches_ >= 12) {
-        next_errand();
-        return at_menu(place, text);
-      }
-      ++searches_;
-      return reply("S");
-    }
-    if (e != nullptr && (kind == Kind::kDeposit || kind == Kind::kWithdraw)) return reply("T");
-    return reply("R");
-  }
-  if (place == "In the Shadows") {
-    if (e == nullptr || kind != Kind::kDeed) return reply("N");
-    switch (phase_) {
-      case 0:
-        phase_ = 1;
-        return reply("V");
-      case 1:
-        deeds.push_back(
-            {e->key, e->victim, e->words, Deed::Outcome::kNotAsked, 0, last_stats_, {}, {}, {}});
-        phase_ = 2;
-        return reply(std::string(1, e->key));
-      case 2:
-        if (deed()->outcome == Deed::Outcome::kCutShort) {
-          deed()->outcome = Deed::Outcome::kDone;
-          deed()->done_at = Clock::now();
-        }
-        phase_ = 3;
-        return reply("V");
-      default:
-        deed()->after = last_stats_;
-        next_errand();
-        return at_menu(place, text);
-    }
-  }
+  if (place == "Courtyard") return at_courtyard();
+  if (place == "Inside") return inside(place, text);
+  if (place == "In the Shadows") return in_shadows(place, text);
   if (place == "Treasury") {
     if (e == nullptr || (kind != Kind::kDeposit && kind != Kind::kWithdraw)) return reply("R");
-    if (phase_ == 0) {
-      phase_ = 2;
-      return reply(kind == Kind::kDeposit ? "D" : "W");
-    }
-    next_errand();
-    return at_menu(place, text);
+    if (first_step(kind == Kind::kDeposit ? "D" : "W")) return;
+    return errand_done(place, text);
   }
   if (place == "FirePit") {
     if (e == nullptr || kind != Kind::kThought) return reply("R");
-    if (phase_ == 0) {
-      phase_ = 2;
-      return reply("T");
-    }
+    if (first_step("T")) return;
     if (!thoughts.empty()) thoughts.back().confirmed = true;
-    next_errand();
-    return at_menu(place, text);
+    return errand_done(place, text);
   }
   if (place == "GraveYard") {
     if (to_temple) return reply("T");
     if (e == nullptr || kind != Kind::kLook) return reply("R");
-    if (phase_ == 0) {
-      phase_ = 2;
-      return reply("L");
-    }
-    next_errand();
-    return at_menu(place, text);
+    if (first_step("L")) return;
+    return errand_done(place, text);
   }
   if (place == "Temple" && has(text, "(B,G,I,O,R,S,W,Y,V)")) {
     return reply(std::string(1, e != nullptr && kind == Kind::kCandle ? e->key : 'W'));
@@ -281,12 +220,78 @@ void CastleCaller::at_menu(const std::string& place, const std::string& text) {
         phase_ = 2;
         return reply(kind == Kind::kPray ? "P" : "L");
       default:
-        next_errand();
-        return at_menu(place, text);
+        return errand_done(place, text);
     }
   }
   problem = "unknown prompt at '" + place + "'";
   ::kill(pid(), SIGKILL);
+}
+
+void CastleCaller::at_courtyard() {
+  const Errand* e = errand();
+  if (e == nullptr) {
+    if (!final_asked_) {
+      final_asked_ = true;
+      return reply("V");
+    }
+    return park();  // the last key: the run releases it
+  }
+  if (e->kind == Kind::kDeed || e->kind == Kind::kDeposit || e->kind == Kind::kWithdraw)
+    return reply("I");
+  if (e->kind == Kind::kThought) return reply("F");
+  return reply("S");
+}
+
+void CastleCaller::inside(const std::string& place, const std::string& text) {
+  const Errand* e = errand();
+  if (e != nullptr && e->kind == Kind::kDeed) {
+    // Each search costs a forest fight and finds the shadows 7 times in 11.
+    if (searches_ >= 12) {
+      next_errand();
+      return at_menu(place, text);
+    }
+    ++searches_;
+    return reply("S");
+  }
+  if (e != nullptr && (e->kind == Kind::kDeposit || e->kind == Kind::kWithdraw)) return reply("T");
+  return reply("R");
+}
+
+void CastleCaller::in_shadows(const std::string& place, const std::string& text) {
+  const Errand* e = errand();
+  if (e == nullptr || e->kind != Kind::kDeed) return reply("N");
+  switch (phase_) {
+    case 0:
+      phase_ = 1;
+      return reply("V");
+    case 1:
+      deeds.push_back(
+          {e->key, e->victim, e->words, Deed::Outcome::kNotAsked, 0, last_stats_, {}, {}, {}});
+      phase_ = 2;
+      return reply(std::string(1, e->key));
+    case 2:
+      if (deed()->outcome == Deed::Outcome::kCutShort) {
+        deed()->outcome = Deed::Outcome::kDone;
+        deed()->done_at = Clock::now();
+      }
+      phase_ = 3;
+      return reply("V");
+    default:
+      deed()->after = last_stats_;
+      return errand_done(place, text);
+  }
+}
+
+bool CastleCaller::first_step(const std::string& key) {
+  if (phase_ != 0) return false;
+  phase_ = 2;
+  reply(key);
+  return true;
+}
+
+void CastleCaller::errand_done(const std::string& place, const std::string& text) {
+  next_errand();
+  at_menu(place, text);
 }
 
 }  // namespace mox::stress

@@ -89,7 +89,17 @@ class CastleCaller : public Caller {
 
  private:
   void reply(const std::string& keys);
+  using Kind = Errand::Kind;
+  // The menus of the castle's places, each answered as the errand at hand
+  // asks; an errand done moves on to the next and looks at the menu again.
   void at_menu(const std::string& place, const std::string& text);
+  void at_courtyard();
+  void inside(const std::string& place, const std::string& text);
+  void in_shadows(const std::string& place, const std::string& text);
+  // The one key of an errand of one step, the first time round: false the
+  // next time, when the errand is over.
+  bool first_step(const std::string& key);
+  void errand_done(const std::string& place, const std::string& text);
   void at_question(const std::string& text, const std::string& end);
   // `must_know`: the text ends in a colon, so it is a prompt.
   void at_line_prompt(const std::string& text, bool must_know);

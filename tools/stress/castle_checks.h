@@ -1,8 +1,9 @@
-// The checks of the castle's stress: what the board's files must hold after
-// a round of visits, given what the callers saw.
+// The checks of the castle's stress beyond each record (round_check.h): mox.fir
+// after every round, the news and the mailboxes at the end of the run.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,25 +15,6 @@ namespace mox::stress {
 
 inline constexpr std::size_t kThoughtsKept = 10;  // mox.fir: a thought and its signature each
 
-struct Visited {
-  CastleCaller* caller = nullptr;
-  bool cut = false;  // killed or the line dropped before the end
-};
-
-struct RoundCheck {
-  std::vector<std::string> problems;
-  std::map<std::string, std::pair<int, int>> carried_out;  // at least, at most
-  int stored_during_visit = 0;  // contracts done while their victim was in a visit of his own
-};
-
-// Every record after a round against the records before it and what the
-// round's visits saw (`visits` by character; one who rested has none).
-RoundCheck check_round(const std::vector<PlayerRecord>& before_players,
-                       const std::map<std::string, VisitorRecord>& before_visitors,
-                       const std::vector<PlayerRecord>& now_players,
-                       const std::map<std::string, VisitorRecord>& now_visitors,
-                       const std::map<std::string, Visited>& visits);
-
 struct ThoughtSeen {
   std::string writer;
   int round = 0;
@@ -43,12 +25,20 @@ struct ThoughtSeen {
 void check_thoughts(const Board& board, const std::map<std::string, ThoughtSeen>& known,
                     std::vector<std::string>& problems);
 
-// The news items holding `words`.
-int count_news(const std::vector<std::string>& items, const std::string& words);
+struct EndCheck {
+  std::size_t news_items = 0;
+  int mails = 0;
+};
 
-// The texts of a mailbox's messages, in order; a message that is not whole
-// adds a problem and ends the reading.
-std::vector<std::string> mail_texts(const std::string& bytes, const std::string& box,
-                                    std::vector<std::string>& problems);
+// The news and the mailboxes after the run against the deeds every caller
+// saw: every contract carried out in the news once (`carried_out_of`, at
+// least and at most, by victim), each disfigurement and change of sex that
+// was paid for, and each victim's mail its deeds' messages and no other;
+// problems are added. A news file that is not whole is left to
+// end_of_run_problems.
+EndCheck check_news_and_mail(const Board& board, const std::vector<std::string>& names,
+                             const std::vector<std::unique_ptr<CastleCaller>>& callers,
+                             const std::map<std::string, std::pair<int, int>>& carried_out_of,
+                             std::vector<std::string>& problems);
 
 }  // namespace mox::stress

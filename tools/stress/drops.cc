@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "harness/launcher.h"
 #include "stress/board.h"
 #include "stress/parts.h"
 #include "stress/run.h"
@@ -38,10 +39,7 @@ struct Outcome {
 // Waits (without blocking on the program) until it has ended.
 int wait_for_exit(pid_t pid, Clock::time_point until) {
   for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (const int exit_code = testing::poll_exit(pid); exit_code >= 0) return exit_code;
     if (Clock::now() > until) return -1;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

@@ -5,7 +5,9 @@
 // lock left by a killed node is broken by the next visit, which completes.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 
 #include "stress/board.h"
@@ -48,76 +50,92 @@ bool before_or_after(const PlayerRecord& now, const PlayerRecord& before, const 
          now.skill_uses[1] == before.skill_uses[1] + (c.bought ? 1 : 0);
 }
 
-}  // namespace
-
-bool kill_part(const Settings& s) {
-  std::vector<std::string> names, problems;
-  for (int node = 1; node <= kNodes; ++node)
-    names.push_back("Killed " + std::to_string(node));
-  Board board(s.source, names, names, s.mounts);
-  std::mt19937_64 random(s.seed);
-
-  // A whole visit first, for how long one lasts.
+// How long a whole visit lasts, and its end (from its last key).
+struct VisitLength {
   long visit_ms = 3000, end_ms = 30;
-  {
-    std::vector<std::unique_ptr<Caller>> one;
-    one.push_back(caller_on(s, board, 1, plan_for(1, 0), s.seed));
-    run_visits(one, RunOptions{});
-    if (one[0]->exit_code != 0) problems.push_back("the first whole visit failed");
-    visit_ms = ms_between(one[0]->started_at, one[0]->ended_at);
-    end_ms = std::max(5L, ms_between(one[0]->released_at, one[0]->ended_at));
-  }
+};
 
+// A batch: a visit on each of the first nodes, each to be killed at a
+// moment of its own, half of them inside the end of the visit.
+struct Batch {
+  int number = 0;
+  std::vector<std::unique_ptr<Caller>> callers;
+  std::vector<Clock::duration> kill_after;
+  std::vector<bool> at_end;
+};
+
+Batch set_up_batch(const Settings& s, const Board& board, int number, int kills_so_far,
+                   const VisitLength& length, std::mt19937_64& random) {
+  Batch batch;
+  batch.number = number;
+  const int count = std::min(kNodes, s.kills - kills_so_far);
+  for (int i = 0; i < count; ++i) {
+    batch.at_end.push_back((kills_so_far + i) % 2 == 1);
+    const long range = batch.at_end[i] ? length.end_ms : length.visit_ms;
+    batch.kill_after.push_back(
+        std::chrono::microseconds(std::uniform_int_distribution<long>(0, range * 1000)(random)));
+    batch.callers.push_back(
+        caller_on(s, board, i + 1, plan_for(i + 1, number), s.seed + number * 10 + i));
+  }
+  return batch;
+}
+
+// Each end on its own (the kills make them collide): every caller is killed
+// once its moment has come, counted from its start or from its last key.
+void run_batch(Batch& batch) {
+  RunOptions options;
+  options.on_pass = [&](std::vector<std::unique_ptr<Caller>>& cs) {
+    const auto now = Clock::now();
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+      Caller& c = *cs[i];
+      if (c.exit_code >= 0) continue;
+      if (c.parked()) c.release();
+      const bool released = c.released_at != Clock::time_point{};
+      const auto from = batch.at_end[i] ? c.released_at : c.started_at;
+      if ((!batch.at_end[i] || released) && now - from >= batch.kill_after[i])
+        ::kill(c.pid(), SIGKILL);
+    }
+  };
+  run_visits(batch.callers, options);
+}
+
+// What the batches add up to, and the problems found.
+struct KillTally {
   int kills = 0, in_end = 0, exited_first = 0, stale_locks = 0, recoveries = 0, recovery_runs = 0;
   long slowest_recovery_ms = 0;
-  for (int batch = 1; kills < s.kills; ++batch) {
-    const std::vector<PlayerRecord> before = board.players();
-    std::vector<std::unique_ptr<Caller>> callers;
-    std::vector<Clock::duration> kill_after(kNodes);
-    std::vector<bool> at_end(kNodes);
-    const int count = std::min(kNodes, s.kills - kills);
-    for (int i = 0; i < count; ++i) {
-      at_end[i] = (kills + i) % 2 == 1;
-      const long range = at_end[i] ? end_ms : visit_ms;
-      kill_after[i] =
-          std::chrono::microseconds(std::uniform_int_distribution<long>(0, range * 1000)(random));
-      callers.push_back(
-          caller_on(s, board, i + 1, plan_for(i + 1, batch), s.seed + batch * 10 + i));
-    }
-    RunOptions options;
-    options.on_pass = [&](std::vector<std::unique_ptr<Caller>>& cs) {
-      const auto now = Clock::now();
-      for (std::size_t i = 0; i < cs.size(); ++i) {
-        Caller& c = *cs[i];
-        if (c.exit_code >= 0) continue;
-        if (c.parked()) c.release();  // each end on its own: the kills make them collide
-        const bool released = c.released_at != Clock::time_point{};
-        const auto from = at_end[i] ? c.released_at : c.started_at;
-        if ((!at_end[i] || released) && now - from >= kill_after[i]) ::kill(c.pid(), SIGKILL);
-      }
-    };
-    run_visits(callers, options);
-    for (int i = 0; i < count; ++i) {
-      const Caller& c = *callers[i];
+  std::vector<std::string> problems;
+
+  // Every record as before the batch or as its visit left it, every file
+  // whole; answers the locks the killed nodes left.
+  int check_batch(const Batch& batch, const Board& board, const std::vector<std::string>& names,
+                  const std::vector<PlayerRecord>& before) {
+    const std::string prefix = "batch " + std::to_string(batch.number) + ": ";
+    for (std::size_t i = 0; i < batch.callers.size(); ++i) {
+      const Caller& c = *batch.callers[i];
       ++kills;
-      if (at_end[i]) ++in_end;
+      if (batch.at_end[i]) ++in_end;
       if (c.exit_code == 0) ++exited_first;
       if (c.lost()) problems.push_back("node " + std::to_string(i + 1) + ": " + c.problem);
       const std::vector<PlayerRecord> now = board.players();
       if (now.size() != before.size() || !before_or_after(now[i], before[i], c)) {
-        problems.push_back("batch " + std::to_string(batch) + ": " + names[i] +
+        problems.push_back(prefix + names[i] +
                            "'s record is neither as before nor as after the visit");
       }
     }
     for (const std::string& p : check_whole_files(board, kNodes))
-      problems.push_back("batch " + std::to_string(batch) + ": " + p);
-
+      problems.push_back(prefix + p);
     int locks = 0;
     for (const std::string& l : leftovers(board))
       locks += is_lock(l) ? 1 : 0;
-    if (locks == 0) continue;
-    // The next visit finds the dead nodes' locks (player.dat's, mox.pd's or
-    // both) and breaks each in turn.
+    return locks;
+  }
+
+  // The next visit finds the dead nodes' `locks` (player.dat's, mox.pd's or
+  // both) and breaks each in turn, taking at most the stale limit longer
+  // than a whole visit for each; none stays.
+  void check_recovery(const Settings& s, const Board& board, int batch, int locks,
+                      const VisitLength& length) {
+    const std::string prefix = "batch " + std::to_string(batch) + ": ";
     stale_locks += locks;
     ++recovery_runs;
     std::vector<std::unique_ptr<Caller>> next;
@@ -127,26 +145,63 @@ bool kill_part(const Settings& s) {
     const Caller& c = *next[0];
     // The lock may be met at the start of the visit or at its end: the
     // wait shows as the visit's length beyond an ordinary one.
-    const long took = (ms_between(c.started_at, c.ended_at) - visit_ms) / locks;
+    const long took = (ms_between(c.started_at, c.ended_at) - length.visit_ms) / locks;
     slowest_recovery_ms = std::max(slowest_recovery_ms, took);
     if (c.exit_code != 0 || took > kStaleBreakLimitMs) {
-      problems.push_back("batch " + std::to_string(batch) + ": the visit after a stale lock " +
+      problems.push_back(prefix + "the visit after a stale lock " +
                          (c.exit_code != 0 ? "failed" : "took " + std::to_string(took) + " ms"));
     } else {
       ++recoveries;
     }
     for (const std::string& l : leftovers(board))
-      if (is_lock(l)) problems.push_back("batch " + std::to_string(batch) + ": " + l + " stays");
+      if (is_lock(l)) problems.push_back(prefix + l + " stays");
   }
+};
 
-  // One whole visit on every node: whatever the killed ones left (a
-  // temporary copy of a drop file) is gone afterwards.
+// A whole visit first, for how long one lasts.
+VisitLength measure_whole_visit(const Settings& s, const Board& board,
+                                std::vector<std::string>& problems) {
+  VisitLength length;
+  std::vector<std::unique_ptr<Caller>> one;
+  one.push_back(caller_on(s, board, 1, plan_for(1, 0), s.seed));
+  run_visits(one, RunOptions{});
+  if (one[0]->exit_code != 0) problems.push_back("the first whole visit failed");
+  length.visit_ms = ms_between(one[0]->started_at, one[0]->ended_at);
+  length.end_ms = std::max(5L, ms_between(one[0]->released_at, one[0]->ended_at));
+  return length;
+}
+
+// One whole visit on every node: whatever the killed ones left (a
+// temporary copy of a drop file) is gone afterwards.
+void run_last_visits(const Settings& s, const Board& board, std::vector<std::string>& problems) {
   std::vector<std::unique_ptr<Caller>> last;
   for (int node = 1; node <= kNodes; ++node)
     last.push_back(caller_on(s, board, node, plan_for(node, 0), s.seed + node));
   run_visits(last, RunOptions{});
   for (const auto& c : last)
     if (c->exit_code != 0) problems.push_back("a visit after the kills failed");
+}
+
+}  // namespace
+
+bool kill_part(const Settings& s) {
+  std::vector<std::string> names;
+  for (int node = 1; node <= kNodes; ++node)
+    names.push_back("Killed " + std::to_string(node));
+  Board board(s.source, names, names, s.mounts);
+  std::mt19937_64 random(s.seed);
+  KillTally tally;
+  const VisitLength length = measure_whole_visit(s, board, tally.problems);
+
+  for (int number = 1; tally.kills < s.kills; ++number) {
+    const std::vector<PlayerRecord> before = board.players();
+    Batch batch = set_up_batch(s, board, number, tally.kills, length, random);
+    run_batch(batch);
+    const int locks = tally.check_batch(batch, board, names, before);
+    if (locks > 0) tally.check_recovery(s, board, number, locks, length);
+  }
+  std::vector<std::string>& problems = tally.problems;
+  run_last_visits(s, board, problems);
   std::vector<std::string> left;
   for (const std::string& p : end_of_run_problems(board, kNodes, left))
     problems.push_back(p);
@@ -157,8 +212,9 @@ bool kill_part(const Settings& s) {
       "stale locks left, all broken by the next visit in %d of %d cases (at most %ld ms longer "
       "than a visit without one, per lock); %zu files left "
       "behind: %s\n",
-      kills, in_end, exited_first, kNodes, stale_locks, recoveries, recovery_runs,
-      slowest_recovery_ms, left.size(), problems.empty() ? "OK" : "FAILED");
+      tally.kills, tally.in_end, tally.exited_first, kNodes, tally.stale_locks, tally.recoveries,
+      tally.recovery_runs, tally.slowest_recovery_ms, left.size(),
+      problems.empty() ? "OK" : "FAILED");
   for (std::size_t i = 0; i < problems.size() && i < 20; ++i)
     std::printf("  %s\n", problems[i].c_str());
   return problems.empty();

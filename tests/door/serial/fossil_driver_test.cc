@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "door/door_layer.h"
+#include "harness/files.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
 #include "support/matchers.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

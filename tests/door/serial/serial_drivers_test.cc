@@ -11,10 +11,10 @@
 #include "door/serial/fossil_service.h"
 #include "door/serial/internal_uart_driver.h"
 #include "door/serial/line_pair.h"
+#include "harness/files.h"
 #include "support/door_fakes.h"
 #include "support/fakes.h"
 #include "support/matchers.h"
-#include "support/test_files.h"
 
 namespace mox {
 namespace {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Plays one visit in local mode against a sample board made in a temporary
 # folder, then shows what the visit changed.
-#   tools/demo.sh [BUILD_DIR]      (MOX_DEMO_PLAYER picks the character, default Alice)
+#   tools/sysop/demo.sh [BUILD_DIR]      (MOX_DEMO_PLAYER picks the character, default Alice)
 # The sample characters were last in the castle long ago (sample/module/mox.pd),
 # so each visit is the first of a new day: the roll-over runs and the temple
 # lets a candle be lit.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
 player="${MOX_DEMO_PLAYER:-Alice}"
 

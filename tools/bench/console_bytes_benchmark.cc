@@ -5,33 +5,28 @@
 // at a time (each key once the screen has settled), and counts both sides.
 //
 //   mox-console-bench PATH/TO/mox SOURCE_DIR [COLUMNS ROWS [CALLER_LOG CONSOLE_LOG]]
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "support/launcher.h"
+#include "harness/files.h"
+#include "harness/launcher.h"
+#include "harness/remote_visit.h"
+#include "harness/scratch_board.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // The keys of the walk: through the gate to the market, then rounds of the
 // shops, the tavern and the bank with their menus, and out again.
@@ -107,17 +102,8 @@ int main(int argc, char** argv) {
   size.ws_col = static_cast<unsigned short>(argc > 4 ? std::atoi(argv[3]) : 80);
   size.ws_row = static_cast<unsigned short>(argc > 4 ? std::atoi(argv[4]) : 25);
 
-  char pattern[] = "/tmp/mox-bench-XXXXXX";
-  const fs::path board = ::mkdtemp(pattern);
-  fs::create_directories(board / "host");
-  fs::create_directories(board / "module");
-  for (const auto& entry : fs::directory_iterator(source / "module"))
-    fs::copy_file(entry.path(), board / "module" / entry.path().filename());
-  fs::copy_file(source / "sample/host/player.dat", board / "host/player.dat");
-  write_file(board / "host/lognow.txt", "");
-  write_file(board / "host/node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-  write_file(board / "host/info.1",
-             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\nINTERNAL\r\n\r\n");
+  const mox::testing::ScratchBoard board(source, {{"Alice", 38400}}, "mox-bench");
+  fs::copy_file(source / "sample/host/player.dat", board.host + "player.dat");
 
   int pair[2];
   int console = -1, slave = -1;
@@ -127,11 +113,9 @@ int main(int argc, char** argv) {
     std::perror("mox-console-bench");
     return 1;
   }
-  mox::testing::ChildSetup setup;
-  setup.argv = {mox, "1", (board / "host").string() + "/", (board / "module").string()};
-  setup.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}, {"MOX_SEED", "1"}};
-  setup.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
-  setup.new_session = true;
+  mox::testing::ChildSetup setup =
+      mox::testing::remote_visit(mox, board.host, board.module, pair[1], slave_name);
+  setup.env.emplace_back("MOX_SEED", "1");
   const pid_t child = mox::testing::launch(setup);
   ::close(pair[1]);
 
@@ -148,11 +132,8 @@ int main(int argc, char** argv) {
   }
   ::shutdown(sides.caller, SHUT_WR);  // a walk that did not end by itself hangs up here
   settle(sides, 300, 5000);
-  int status = 0;
   struct rusage usage {};
-  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  const int exit_code = mox::testing::wait_exit(child, &usage);
   const double cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   ::close(slave);
@@ -167,11 +148,10 @@ int main(int argc, char** argv) {
       exit_code == 0 ? "" : " [the visit did not end cleanly]");
   std::printf("  the program's processor time for the walk, its waits included: %.0f ms\n", cpu_ms);
   if (argc > 6) {
-    write_file(argv[5], sides.caller_seen);
-    write_file(argv[6], sides.console_seen);
+    mox::testing::write_file(argv[5], sides.caller_seen);
+    mox::testing::write_file(argv[6], sides.console_seen);
   }
   ::close(sides.caller);
   ::close(console);
-  fs::remove_all(board);
   return exit_code == 0 ? 0 : 1;
 }

@@ -40,6 +40,10 @@
 
 #include "data/player_record.h"
 #include "data/visitor_record.h"
+#include "harness/files.h"
+#include "harness/launcher.h"
+#include "harness/remote_visit.h"
+#include "harness/scratch_board.h"
 
 namespace {
 
@@ -85,30 +89,17 @@ std::string walk_keys() {
   return keys;
 }
 
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A board with `players` players: fillers first, then the sample board's
 // four, so that the caller (Alice) comes last but three. With
 // `all_visited`, every player but the caller already has a record in mox.pd,
 // otherwise only the sample's other three; hers is added at the end.
 void make_board(const fs::path& source, const fs::path& board, int players, bool all_visited) {
-  fs::create_directories(board / "host");
-  fs::create_directories(board / "module");
+  mox::testing::make_board(board, source, {{"Alice", 38400}});
   // The module's files as a sysop has them: installed a while ago.
   const auto installed = fs::file_time_type::clock::now() - std::chrono::hours(24);
-  for (const auto& entry : fs::directory_iterator(source / "module")) {
-    const fs::path copy = board / "module" / entry.path().filename();
-    fs::copy_file(entry.path(), copy);
-    fs::last_write_time(copy, installed);
-  }
-  const std::string sample = read_file(source / "sample/host/player.dat");
+  for (const auto& entry : fs::directory_iterator(board / "module"))
+    fs::last_write_time(entry.path(), installed);
+  const std::string sample = mox::testing::read_file(source / "sample/host/player.dat");
   std::string player_file;
   std::string visitor_file;
   const std::size_t sample_count = sample.size() / mox::PlayerRecord::kSize;
@@ -141,12 +132,8 @@ void make_board(const fs::path& source, const fs::path& board, int players, bool
         mox::PlayerRecord::decode(std::vector<uint8_t>(bytes.begin(), bytes.end())).name;
     if (name.str() != "Alice") add_visitor(name);
   }
-  write_file(board / "host/player.dat", player_file);
-  write_file(board / "module/mox.pd", visitor_file);
-  write_file(board / "host/lognow.txt", "");
-  write_file(board / "host/node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-  write_file(board / "host/info.1",
-             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\nINTERNAL\r\n\r\n");
+  mox::testing::write_file(board / "host/player.dat", player_file);
+  mox::testing::write_file(board / "module/mox.pd", visitor_file);
 }
 
 struct Run {
@@ -185,25 +172,12 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
     std::perror("mox-walk-bench");
     std::exit(1);
   }
-  const std::string host = (board / "host").string() + "/";
-  const std::string module = (board / "module").string();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pair[1], 3);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    for (int fd = 4; fd < 1024; ++fd)
-      ::close(fd);
-    ::setsid();
-    ::setenv("MOX_PORT1", "fd:3", 1);
-    ::setenv("MOX_CONSOLE", slave_name, 1);
-    ::setenv("MOX_SEED", "7", 1);
-    ::setenv("LD_PRELOAD", preload.c_str(), 1);
-    ::setenv("MOX_LOCK_TIMES", lock_times.c_str(), 1);
-    ::execl(mox.c_str(), mox.c_str(), "1", host.c_str(), module.c_str(), nullptr);
-    ::_exit(127);
-  }
+  mox::testing::ChildSetup setup =
+      mox::testing::remote_visit(mox, mox::testing::host_dir_of(board),
+                                 mox::testing::module_dir_of(board), pair[1], slave_name);
+  setup.env.insert(setup.env.end(),
+                   {{"MOX_SEED", "7"}, {"LD_PRELOAD", preload}, {"MOX_LOCK_TIMES", lock_times}});
+  const pid_t child = mox::testing::launch(setup);
   ::close(pair[1]);
   const int caller = pair[0];
   bool typed = false;
@@ -231,12 +205,9 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
       if (::write(caller, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) break;
     }
     if (!ended) {
-      int status = 0;
-      if (::wait4(child, &status, WNOHANG, &usage) == child) {
-        ended = true;
-        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        run.cpu_ms = cpu_ms_of(usage);
-      }
+      run.exit_code = mox::testing::poll_exit(child, &usage);
+      ended = run.exit_code >= 0;
+      if (ended) run.cpu_ms = cpu_ms_of(usage);
     }
     quiet_rounds = ended && quiet ? quiet_rounds + 1 : 0;
     if (quiet_rounds >= 3) break;
@@ -262,11 +233,6 @@ double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-fs::path scratch_folder() {
-  char pattern[] = "/tmp/mox-walk-bench-XXXXXX";
-  return ::mkdtemp(pattern);
 }
 
 // A fresh copy of the board, written through to the disk first as a running
@@ -333,8 +299,8 @@ double bare_animation_ms(int steps) {
 // Keeps a walk's streams and the board's files after it, for comparing builds.
 void save_walk(const fs::path& board, const Run& run, const fs::path& save) {
   fs::create_directories(save);
-  write_file(save / "caller.bin", run.caller);
-  write_file(save / "console.bin", run.console);
+  mox::testing::write_file(save / "caller.bin", run.caller);
+  mox::testing::write_file(save / "console.bin", run.console);
   for (const char* file : {"host/player.dat", "host/lognow.txt", "host/info.1", "module/mox.pd"})
     fs::copy_file(board / file, save / fs::path(file).filename(),
                   fs::copy_options::overwrite_existing);
@@ -343,7 +309,8 @@ void save_walk(const fs::path& board, const Run& run, const fs::path& save) {
 // The walk's processor time, the median of `runs` walks each with the
 // program's sleeps and without; the first walk's streams and files are kept.
 int walk(const std::string& mox, const fs::path& source, const char* save_dir, int runs) {
-  const fs::path scratch = scratch_folder();
+  const mox::testing::TempDir scratch_dir("mox-walk-bench");
+  const fs::path scratch = scratch_dir.path();
   const fs::path model = scratch / "model";
   const fs::path board = scratch / "board";
   make_board(source, model, 4, true);
@@ -379,7 +346,6 @@ int walk(const std::string& mox, const fs::path& source, const char* save_dir, i
   std::printf("  the caller received %zu bytes, the console %zu bytes\n", run.caller.size(),
               run.console.size());
   if (save_dir != nullptr) std::printf("  kept in %s\n", save_dir);
-  fs::remove_all(scratch);
   return 0;
 }
 
@@ -415,7 +381,8 @@ std::optional<SizeFigures> measure_size(const std::string& mox, const fs::path& 
 }
 
 int sizes(const std::string& mox, const fs::path& source, int runs) {
-  const fs::path scratch = scratch_folder();
+  const mox::testing::TempDir scratch_dir("mox-walk-bench");
+  const fs::path scratch = scratch_dir.path();
   std::printf(
       "A short visit (in by the gate and out again), median of %d runs, the caller\n"
       "last in player.dat and in mox.pd. pX is the longer of its two holds.\n",
@@ -440,7 +407,6 @@ int sizes(const std::string& mox, const fs::path& source, int runs) {
       "the rewrite; mox.pX held <= 2 ms at 10k; extra processor time at 100k <= 20 ms.\n"
       "Before (this machine, median of 5 runs): %s.\n",
       kBefore.sizes);
-  fs::remove_all(scratch);
   return 0;
 }
 

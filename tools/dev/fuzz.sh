@@ -5,12 +5,12 @@
 # target and the totals; exits 1 when any target found a crash, a leak or a
 # hang (the input that did it is left in BUILD_DIR/fuzz-findings/).
 #
-#   tools/fuzz.sh BUILD_DIR SECONDS [TARGET...]
+#   tools/dev/fuzz.sh BUILD_DIR SECONDS [TARGET...]
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
 only=("${@:3}")
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 findings="$build/fuzz-findings"
 rm -rf "$findings"
 mkdir -p "$findings"
@@ -18,10 +18,18 @@ mkdir -p "$findings"
 total_runs=0
 total_seconds=0
 failed=()
-for program in "$build"/tests/fuzz/fuzz_*; do
-  [ -x "$program" ] || continue
-  target=${program##*/fuzz_}
+# The targets are those with a source: a program left in the build folder by
+# a target since renamed or removed is not run.
+for source in "$source_dir"/tests/fuzz/*_fuzz.cc; do
+  target=${source##*/}
+  target=${target%_fuzz.cc}
+  program="$build/tests/fuzz/fuzz_$target"
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $target "* ]]; then continue; fi
+  if [ ! -x "$program" ]; then
+    printf 'fuzz %-12s not built (%s)\n' "$target" "$program"
+    failed+=("$target")
+    continue
+  fi
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work"
   log="$build/fuzz-$target.log"

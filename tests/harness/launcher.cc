@@ -1,4 +1,4 @@
-#include "support/launcher.h"
+#include "harness/launcher.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -38,6 +38,8 @@ int exit_code_of(int status) {
   }
   if (setup.new_session) ::setsid();
   if (!setup.working_dir.empty() && ::chdir(setup.working_dir.c_str()) != 0) ::_exit(126);
+  for (const std::string& name : setup.unset_env)
+    ::unsetenv(name.c_str());
   for (const auto& [name, value] : setup.env)
     ::setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv;
@@ -56,17 +58,17 @@ pid_t launch(const ChildSetup& setup) {
   return child;
 }
 
-int wait_exit(pid_t child) {
+int wait_exit(pid_t child, struct rusage* usage) {
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
+  while (::wait4(child, &status, 0, usage) < 0) {
     if (errno != EINTR) return -1;
   }
   return exit_code_of(status);
 }
 
-int poll_exit(pid_t child) {
+int poll_exit(pid_t child, struct rusage* usage) {
   int status = 0;
-  return ::waitpid(child, &status, WNOHANG) == child ? exit_code_of(status) : -1;
+  return ::wait4(child, &status, WNOHANG, usage) == child ? exit_code_of(status) : -1;
 }
 
 Finished run_to_end(ChildSetup setup, const std::optional<std::string>& input) {

@@ -5,7 +5,7 @@
 # the first and even nodes through the second. Unmounts, stops the model and
 # removes the folder however the run ends.
 #
-#   tests/tools/stress_share_model.sh BUILD_DIR [mox-stress options]
+#   tools/stress/stress_share_model.sh BUILD_DIR [mox-stress options]
 #
 # SHARE_MODEL_OPTIONS are handed to both mounts (mox-nfs-model's options:
 # --attr-cache-ms, --negative-cache-ms, --flush-delay-ms, --exists-eacces).
@@ -13,7 +13,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=tests/tools/stress_share_run.sh
+# shellcheck source=tools/stress/stress_share_run.sh
 . "$(dirname "$0")/stress_share_run.sh"
 read -r -a model_options <<<"${SHARE_MODEL_OPTIONS:-}"
 if [[ ! -x $build/mox-nfs-model ]]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Puts the program, the records tool (mox-records), the manual page and the
 # module's files into a module directory, fresh or over an earlier install:
-#   tools/install.sh PROGRAM RECORDS_TOOL MANUAL_PAGE SHIPPED_MODULE_DIR MODULE_DIR
+#   tools/sysop/install.sh PROGRAM RECORDS_TOOL MANUAL_PAGE SHIPPED_MODULE_DIR MODULE_DIR
 # A file there that differs from what was shipped last time (the sysop
 # reworded a screen, or play changed it) is kept, and the new one is written
 # beside it as NAME.new. What was shipped is remembered in MODULE_DIR/mox.shipped
@@ -10,7 +10,7 @@
 # stripped of their symbols and debug information, each by a rename, so a node
 # still running the old program keeps it until it ends. The manual page (mox.1)
 # is always replaced too: it describes the program beside it, and an older page
-# kept would not. tools/uninstall.sh takes all this away again.
+# kept would not. tools/sysop/uninstall.sh takes all this away again.
 set -euo pipefail
 if [ $# -ne 5 ]; then
   echo "usage: $0 PROGRAM RECORDS_TOOL MANUAL_PAGE SHIPPED_MODULE_DIR MODULE_DIR" >&2

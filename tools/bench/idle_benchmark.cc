@@ -7,31 +7,26 @@
 //
 // DRIVER_LINE is the drop file's line 12: FOSSIL, or anything else for the
 // internal UART driver (the default).
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "data/player_record.h"
-#include "data/record_bytes.h"
-#include "support/launcher.h"
+#include "harness/launcher.h"
+#include "harness/remote_visit.h"
+#include "harness/scratch_board.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 // Time a process has spent on a processor, in microseconds (the scheduler's
 // own count, finer than the clock ticks of user and system time).
@@ -82,19 +77,8 @@ int main(int argc, char** argv) {
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
   const std::string driver_line = argc > 4 ? argv[4] : "INTERNAL";
 
-  char pattern[] = "/tmp/mox-bench-XXXXXX";
-  const fs::path board = ::mkdtemp(pattern);
-  fs::create_directories(board / "host");
-  fs::create_directories(board / "module");
-  for (const auto& entry : fs::directory_iterator(source / "module")) {
-    fs::copy_file(entry.path(), board / "module" / entry.path().filename());
-  }
-  fs::copy_file(source / "sample/host/player.dat", board / "host/player.dat");
-  write_file(board / "host/lognow.txt", "");
-  write_file(board / "host/node1.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nSTATUS ON\r\n");
-  write_file(board / "host/info.1",
-             "x\r\n0\r\nx\r\nx\r\n30\r\nAlice\r\nAlice\r\n\r\n1\r\n38400\r\n0\r\n" + driver_line +
-                 "\r\n\r\n");
+  const mox::testing::ScratchBoard board(source, {{"Alice", 38400, driver_line}}, "mox-bench");
+  fs::copy_file(source / "sample/host/player.dat", board.host + "player.dat");
 
   int pair[2];
   int console = -1, slave = -1;
@@ -104,14 +88,8 @@ int main(int argc, char** argv) {
     std::perror("mox-idle-bench");
     return 1;
   }
-  const std::string host = (board / "host").string() + "/";
-  const std::string module = (board / "module").string();
-  mox::testing::ChildSetup setup;
-  setup.argv = {mox, "1", host, module};
-  setup.env = {{"MOX_PORT1", "fd:3"}, {"MOX_CONSOLE", slave_name}};
-  setup.fds = {{3, pair[1]}, {0, mox::testing::kNullDevice}, {1, mox::testing::kNullDevice}};
-  setup.new_session = true;
-  const pid_t child = mox::testing::launch(setup);
+  const pid_t child = mox::testing::launch(
+      mox::testing::remote_visit(mox, board.host, board.module, pair[1], slave_name));
   ::close(pair[1]);
 
   std::string seen;
@@ -142,6 +120,5 @@ int main(int argc, char** argv) {
   mox::testing::wait_exit(child);
   ::close(console);
   ::close(slave);
-  fs::remove_all(board);
   return 0;
 }

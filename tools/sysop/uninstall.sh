@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Takes away what tools/install.sh put into a module directory and keeps the
+# Takes away what tools/sysop/install.sh put into a module directory and keeps the
 # board's own:
-#   tools/uninstall.sh MODULE_DIR
+#   tools/sysop/uninstall.sh MODULE_DIR
 # Removed: the program (mox), the records tool (mox-records), the manual page
 # (mox.1), each module file still exactly as shipped (its checksum in
 # MODULE_DIR/mox.shipped), each NAME.new the install wrote beside an edited

@@ -6,7 +6,7 @@
 # even nodes through the second. Unmounts, stops sshd and removes the folder
 # however the run ends.
 #
-#   tests/tools/stress_share_sshfs.sh BUILD_DIR [mox-stress options]
+#   tools/stress/stress_share_sshfs.sh BUILD_DIR [mox-stress options]
 #
 # SSHFS_OPTIONS replaces the mount options (the default turns off sshfs's
 # own caches and the kernel's).
@@ -14,7 +14,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=tests/tools/stress_share_run.sh
+# shellcheck source=tools/stress/stress_share_run.sh
 . "$(dirname "$0")/stress_share_run.sh"
 mount_options=${SSHFS_OPTIONS:-dir_cache=no,attr_timeout=0,entry_timeout=0,negative_timeout=0}
 for tool in sshfs /usr/sbin/sshd ssh-keygen; do

@@ -10,6 +10,7 @@
 #include "data/player_record.h"
 #include "data/record_bytes.h"
 #include "data/visitor_record.h"
+#include "harness/files.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ constexpr Sample kSamples[] = {
 }  // namespace
 
 namespace {
-
-bool write_file(const char* path, const std::string& content) {
-  std::FILE* out = std::fopen(path, "wb");
-  if (out == nullptr || std::fwrite(content.data(), 1, content.size(), out) != content.size() ||
-      std::fclose(out) != 0) {
-    std::perror(path);
-    return false;
-  }
-  return true;
-}
 
 std::string player_bytes(const Sample& s) {
   std::array<uint8_t, mox::PlayerRecord::kSize> bytes{};
@@ -121,5 +112,11 @@ int main(int argc, char** argv) {
     players += player_bytes(s);
     visitors += visitor_bytes(s);
   }
-  return write_file(argv[1], players) && write_file(argv[2], visitors) ? 0 : 1;
+  for (const auto& [path, content] : {std::pair{argv[1], players}, std::pair{argv[2], visitors}}) {
+    if (!mox::testing::write_file(path, content)) {
+      std::perror(path);
+      return 1;
+    }
+  }
+  return 0;
 }
