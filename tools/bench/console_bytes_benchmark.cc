@@ -6,7 +6,6 @@
 //
 //   mox-console-bench PATH/TO/mox SOURCE_DIR [COLUMNS ROWS [CALLER_LOG CONSOLE_LOG]]
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,21 +104,18 @@ int main(int argc, char** argv) {
   const mox::testing::ScratchBoard board(source, {{"Alice", 38400}}, "mox-bench");
   fs::copy_file(source / "sample/host/player.dat", board.host + "player.dat");
 
-  int pair[2];
-  int console = -1, slave = -1;
-  char slave_name[256] = {};
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
-      ::openpty(&console, &slave, slave_name, nullptr, &size) != 0) {
+  mox::testing::VisitEnds ends;
+  if (!mox::testing::open_visit_ends(ends, &size)) {
     std::perror("mox-console-bench");
     return 1;
   }
   mox::testing::ChildSetup setup =
-      mox::testing::remote_visit(mox, board.host, board.module, pair[1], slave_name);
+      mox::testing::remote_visit(mox, board.host, board.module, ends.line, ends.console_name);
   setup.env.emplace_back("MOX_SEED", "1");
   const pid_t child = mox::testing::launch(setup);
-  ::close(pair[1]);
+  ::close(ends.line);
 
-  Sides sides{pair[0], console, "", ""};
+  Sides sides{ends.caller, ends.console, "", ""};
   settle(sides, 300, 5000);
   const std::string keys = walk_keys();
   std::size_t sent = 0, since = sides.caller_seen.size();
@@ -136,7 +132,7 @@ int main(int argc, char** argv) {
   const int exit_code = mox::testing::wait_exit(child, &usage);
   const double cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-  ::close(slave);
+  ::close(ends.console_slave);
   settle(sides, 50, 1000);
 
   const double ratio = static_cast<double>(sides.console_seen.size()) /
@@ -152,6 +148,6 @@ int main(int argc, char** argv) {
     mox::testing::write_file(argv[6], sides.console_seen);
   }
   ::close(sides.caller);
-  ::close(console);
+  ::close(ends.console);
   return exit_code == 0 ? 0 : 1;
 }

@@ -8,8 +8,6 @@
 // DRIVER_LINE is the drop file's line 12: FOSSIL, or anything else for the
 // internal UART driver (the default).
 #include <poll.h>
-#include <pty.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,22 +78,19 @@ int main(int argc, char** argv) {
   const mox::testing::ScratchBoard board(source, {{"Alice", 38400, driver_line}}, "mox-bench");
   fs::copy_file(source / "sample/host/player.dat", board.host + "player.dat");
 
-  int pair[2];
-  int console = -1, slave = -1;
-  char slave_name[256] = {};
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
-      ::openpty(&console, &slave, slave_name, nullptr, nullptr) != 0) {
+  mox::testing::VisitEnds ends;
+  if (!mox::testing::open_visit_ends(ends)) {
     std::perror("mox-idle-bench");
     return 1;
   }
   const pid_t child = mox::testing::launch(
-      mox::testing::remote_visit(mox, board.host, board.module, pair[1], slave_name));
-  ::close(pair[1]);
+      mox::testing::remote_visit(mox, board.host, board.module, ends.line, ends.console_name));
+  ::close(ends.line);
+  const int caller = ends.caller, console = ends.console;
 
   std::string seen;
   // The version line comes first, then the pause's prompt is drawn a letter at a time.
-  if (!pump(pair[0], console, 5000, seen, "v2.52\r\n") ||
-      !pump(pair[0], console, 2000, seen, "m>")) {
+  if (!pump(caller, console, 5000, seen, "v2.52\r\n") || !pump(caller, console, 2000, seen, "m>")) {
     std::fprintf(stderr, "mox-idle-bench: the visit never reached its first pause\n");
     ::kill(child, SIGKILL);
     return 1;
@@ -103,7 +98,7 @@ int main(int argc, char** argv) {
   const long before = cpu_us(child);
   const long switches_before = voluntary_switches(child);
   const auto started = std::chrono::steady_clock::now();
-  pump(pair[0], console, seconds * 1000, seen, "");
+  pump(caller, console, seconds * 1000, seen, "");
   const long after = cpu_us(child);
   const long wake_ups = voluntary_switches(child) - switches_before;
   const double waited =
@@ -116,9 +111,9 @@ int main(int argc, char** argv) {
       100.0 * static_cast<double>(after - before) / (waited * 1e6),
       static_cast<double>(wake_ups) / waited);
 
-  ::close(pair[0]);  // the caller hangs up; the visit ends without saving
+  ::close(caller);  // the caller hangs up; the visit ends without saving
   mox::testing::wait_exit(child);
   ::close(console);
-  ::close(slave);
+  ::close(ends.console_slave);
   return 0;
 }

@@ -20,9 +20,7 @@
 // a lock file to its deletion.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,22 +162,20 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
   const fs::path tools = fs::read_symlink("/proc/self/exe").parent_path();
   std::string preload = (tools / "libmox-lock-timer.so").string();
   if (sleeps == Sleeps::kSkipped) preload += ":" + (tools / "libmox-skip-sleep.so").string();
-  int pair[2];
-  int console = -1, slave = -1;
-  char slave_name[256] = {};
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
-      ::openpty(&console, &slave, slave_name, nullptr, nullptr) != 0) {
+  mox::testing::VisitEnds ends;
+  if (!mox::testing::open_visit_ends(ends)) {
     std::perror("mox-walk-bench");
     std::exit(1);
   }
   mox::testing::ChildSetup setup =
       mox::testing::remote_visit(mox, mox::testing::host_dir_of(board),
-                                 mox::testing::module_dir_of(board), pair[1], slave_name);
+                                 mox::testing::module_dir_of(board), ends.line, ends.console_name);
   setup.env.insert(setup.env.end(),
                    {{"MOX_SEED", "7"}, {"LD_PRELOAD", preload}, {"MOX_LOCK_TIMES", lock_times}});
   const pid_t child = mox::testing::launch(setup);
-  ::close(pair[1]);
-  const int caller = pair[0];
+  ::close(ends.line);
+  const int caller = ends.caller;
+  const int console = ends.console;
   bool typed = false;
   bool ended = false;
   struct rusage usage {};
@@ -218,7 +214,7 @@ Run run_visit(const std::string& mox, const fs::path& board, const std::string& 
   }
   ::close(caller);
   ::close(console);
-  ::close(slave);
+  ::close(ends.console_slave);
   std::ifstream times(lock_times);
   std::string name;
   long long us = 0;
@@ -255,24 +251,23 @@ void copy_board(const fs::path& from, const fs::path& to) {
 // socket and one to a pseudo-terminal whose readers wait in poll, as the
 // program's caller and console do, then one look at the socket.
 double bare_animation_ms(int steps) {
-  int pair[2];
-  int master = -1, slave = -1;
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
-      ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+  // The reader takes the caller's and the console's ends, the loop writes as the program does.
+  mox::testing::VisitEnds ends;
+  if (!mox::testing::open_visit_ends(ends)) {
     std::perror("mox-walk-bench");
     std::exit(1);
   }
   const pid_t reader = ::fork();
   if (reader == 0) {
-    ::close(pair[1]);
-    ::close(slave);
+    ::close(ends.line);
+    ::close(ends.console_slave);
     char buffer[4096];
-    struct pollfd fds[2] = {{pair[0], POLLIN, 0}, {master, POLLIN, 0}};
+    struct pollfd fds[2] = {{ends.caller, POLLIN, 0}, {ends.console, POLLIN, 0}};
     for (;;) {
       if (::poll(fds, 2, 20) < 0) ::_exit(0);
-      if ((fds[0].revents & (POLLIN | POLLHUP)) && ::read(pair[0], buffer, sizeof buffer) <= 0)
+      if ((fds[0].revents & (POLLIN | POLLHUP)) && ::read(ends.caller, buffer, sizeof buffer) <= 0)
         ::_exit(0);
-      if (fds[1].revents & POLLIN) (void)!::read(master, buffer, sizeof buffer);
+      if (fds[1].revents & POLLIN) (void)!::read(ends.console, buffer, sizeof buffer);
     }
   }
   struct rusage before {
@@ -280,19 +275,19 @@ double bare_animation_ms(int steps) {
   ::getrusage(RUSAGE_SELF, &before);
   for (int i = 0; i < steps; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    (void)!::write(pair[1], "\x1b[0;32m<", 8);
-    (void)!::write(slave, "<", 1);
+    (void)!::write(ends.line, "\x1b[0;32m<", 8);
+    (void)!::write(ends.console_slave, "<", 1);
     struct pollfd look {
-      pair[1], POLLIN, 0
+      ends.line, POLLIN, 0
     };
     ::poll(&look, 1, 0);
   }
   ::getrusage(RUSAGE_SELF, &after);
-  ::close(pair[1]);
+  ::close(ends.line);
   ::waitpid(reader, nullptr, 0);
-  ::close(pair[0]);
-  ::close(master);
-  ::close(slave);
+  ::close(ends.caller);
+  ::close(ends.console);
+  ::close(ends.console_slave);
   return cpu_ms_of(after) - cpu_ms_of(before);
 }
 
